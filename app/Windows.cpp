@@ -1,0 +1,30 @@
+#include "app/Windows.h"
+
+#include <QCloseEvent>
+
+namespace vellora::app {
+
+SecondaryWindow::SecondaryWindow(const char* name, const QString& caption, QWidget* owner)
+    : QWidget(owner, Qt::Window) {
+    setObjectName(QString::fromLatin1(name));
+    setWindowTitle(caption);
+}
+
+void SecondaryWindow::closeEvent(QCloseEvent* e) {
+    hide();
+    e->ignore();
+}
+
+TFrmCopy::TFrmCopy(QWidget* owner) : SecondaryWindow("FrmCopy", QString(), owner) {}
+TFrmDekom::TFrmDekom(QWidget* owner)
+    : SecondaryWindow("FrmDekom", QString(), owner) {}
+TFrmCheat::TFrmCheat(QWidget* owner) : SecondaryWindow("FrmCheat", QString(), owner) {}
+TFrmOption::TFrmOption(QWidget* owner)
+    : SecondaryWindow("FrmOption", QString(), owner) {}
+TFrmCD::TFrmCD(QWidget* owner) : SecondaryWindow("FrmCD", QString(), owner) {}
+TFrmPic::TFrmPic(QWidget* owner) : SecondaryWindow("FrmPic", QString(), owner) {}
+TFrm_Email::TFrm_Email(QWidget* owner)
+    : SecondaryWindow("Frm_Email", QString(), owner) {}
+TFrmTel::TFrmTel(QWidget* owner) : SecondaryWindow("FrmTel", QString(), owner) {}
+
+} // namespace vellora::app

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+namespace vellora::app {
+
+// The reader's secondary windows. They are created once at start, live until
+// the end and only hide when closed; each fills in as its feature arrives.
+class SecondaryWindow : public QWidget {
+public:
+    SecondaryWindow(const char* name, const QString& caption, QWidget* owner);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+};
+
+class TFrmCopy : public SecondaryWindow {
+public:
+    explicit TFrmCopy(QWidget* owner);
+};
+class TFrmDekom : public SecondaryWindow {
+public:
+    explicit TFrmDekom(QWidget* owner);
+};
+class TFrmCheat : public SecondaryWindow {
+public:
+    explicit TFrmCheat(QWidget* owner);
+};
+class TFrmOption : public SecondaryWindow {
+public:
+    explicit TFrmOption(QWidget* owner);
+};
+class TFrmCD : public SecondaryWindow {
+public:
+    explicit TFrmCD(QWidget* owner);
+};
+class TFrmPic : public SecondaryWindow {
+public:
+    explicit TFrmPic(QWidget* owner);
+};
+class TFrm_Email : public SecondaryWindow {
+public:
+    explicit TFrm_Email(QWidget* owner);
+};
+class TFrmTel : public SecondaryWindow {
+public:
+    explicit TFrmTel(QWidget* owner);
+};
+
+} // namespace vellora::app

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace vellora::config {
+
+// The value of key in section of an INI text, read the way the original
+// platform's profile reader did: names compared without case, the first match
+// wins, blanks around the value and one pair of enclosing quotes dropped,
+// lines starting with ';' ignored, at most 254 characters, and trailing blanks
+// and control characters removed. Missing section or key: empty.
+QByteArray profileValue(QByteArrayView ini, QByteArrayView section, QByteArrayView key);
+
+// Field n (from 1) of a comma-separated list value, exactly as written.
+// n <= 1 is the first field; a field past the end is empty.
+QString listField(const QString& value, int n);
+
+// A numeric field (rubric and item positions, TextArea, skladeb): converted
+// like every number of the issue, and 0 when it is empty or no integer.
+int numericField(const QString& field);
+
+} // namespace vellora::config

@@ -1,0 +1,43 @@
+#include "config/IssueConfig.h"
+
+#include "config/Ini.h"
+#include "config/Paths.h"
+#include "config/WorkFolder.h"
+
+#include <QFile>
+
+namespace vellora::config {
+
+IssueConfig::IssueConfig(QString issueDir, bool developMode, const Codepage& codepage,
+                         platform::Preferences& preferences)
+    : issueDir_(std::move(issueDir)), developMode_(developMode), codepage_(codepage),
+      preferences_(preferences),
+      workFolder_(developMode_ ? issueDir_ : normalWorkFolder()) {}
+
+QString IssueConfig::dataFile(const QString& folder, const QString& name) const {
+    return findInFolder(workFolder_, folder + u'/' + name);
+}
+
+QString IssueConfig::ReadIniFile(const QString& file, const QString& section,
+                                 const QString& key) const {
+    QFile f(dataFile(QStringLiteral("Sys"), file));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = f.readAll();
+    return codepage_.decode(profileValue(text, section.toLatin1(), key.toLatin1()));
+}
+
+QString IssueConfig::ReadIniParam(const QString& file, const QString& section, const QString& key,
+                                  int n) const {
+    return listField(ReadIniFile(file, section, key), n);
+}
+
+QString IssueConfig::ReadSRD(const QString& name, const QString& fallback) const {
+    return preferences_.read(name).value_or(fallback);
+}
+
+void IssueConfig::WriteSRD(const QString& name, const QString& value) const {
+    preferences_.write(name, value);
+}
+
+} // namespace vellora::config

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "config/Codepage.h"
+#include "platform/System.h"
+
+#include <QString>
+
+namespace vellora::config {
+
+// The issue being read: where its data is, its Engine.ini, and the reader's
+// stored preferences. Nothing is cached: every read goes to the file again.
+class IssueConfig {
+public:
+    IssueConfig(QString issueDir, bool developMode, const Codepage& codepage,
+                platform::Preferences& preferences);
+
+    bool developMode() const { return developMode_; }
+    // The folder holding the executable's issue files (Engine.pak, RARs).
+    const QString& issueDir() const { return issueDir_; }
+    const Codepage& codepage() const { return codepage_; }
+
+    // The working folder: the issue folder in development mode.
+    QString TempDir() const { return workFolder_; }
+    // A file of the issue's data, e.g. dataFile("Pictures", "Pozadi.JPG").
+    QString dataFile(const QString& folder, const QString& name) const;
+
+    QString ReadIniFile(const QString& file, const QString& section, const QString& key) const;
+    QString ReadIniParam(const QString& file, const QString& section, const QString& key,
+                         int n) const;
+    // Engine.ini of the issue, the only file the reader ever asks for.
+    QString ini(const QString& section, const QString& key) const {
+        return ReadIniFile(QStringLiteral("Engine.ini"), section, key);
+    }
+    QString iniParam(const QString& section, const QString& key, int n) const {
+        return ReadIniParam(QStringLiteral("Engine.ini"), section, key, n);
+    }
+
+    QString ReadSRD(const QString& name, const QString& fallback) const;
+    void WriteSRD(const QString& name, const QString& value) const;
+
+private:
+    QString issueDir_;
+    bool developMode_;
+    Codepage codepage_;
+    platform::Preferences& preferences_;
+    QString workFolder_;
+};
+
+} // namespace vellora::config

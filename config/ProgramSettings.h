@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace vellora::config {
+
+// The reader's own settings for what the original program took from its
+// platform or had built in. They live in an INI file (VELLORA_SETTINGS, else
+// vellora/vellora.ini in the user's config folder), and each key can be
+// overridden by the environment variable VELLORA_<KEY IN CAPITALS>.
+//
+//   CodePage   the code page of the texts   (windows-1250)
+class ProgramSettings {
+public:
+    // Reads the file and the environment once.
+    static ProgramSettings load();
+
+    QString codePage;
+
+    static QString settingsFile();
+};
+
+} // namespace vellora::config

@@ -1,0 +1,99 @@
+#include "config/WorkFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vellora::config {
+
+namespace {
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+// Returns the reason the folder is unsafe, or empty. A missing folder is safe.
+QString checkOwnFolder(const QString& path) {
+    struct stat st {};
+    if (::lstat(native(path).constData(), &st) != 0)
+        return errno == ENOENT ? QString() : QStringLiteral("složku %1 nelze prověřit").arg(path);
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("%1 je symbolický odkaz").arg(path);
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("%1 není složka").arg(path);
+    if (st.st_uid != ::getuid())
+        return QStringLiteral("složka %1 patří jinému uživateli").arg(path);
+    return {};
+}
+
+} // namespace
+
+QString normalWorkFolder() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    struct stat st {};
+    if (!runtime.isEmpty() && ::stat(native(runtime).constData(), &st) == 0 &&
+        S_ISDIR(st.st_mode) && st.st_uid == ::getuid())
+        return runtime + QStringLiteral("/vellora/Engine.tmp");
+    return QDir::tempPath() + QStringLiteral("/vellora-%1/Engine.tmp").arg(::getuid());
+}
+
+QString prepareWorkFolder(const QString& workFolder) {
+    const QString parent = QFileInfo(workFolder).absolutePath();
+    if (QString why = checkOwnFolder(parent); !why.isEmpty())
+        return why;
+    if (::mkdir(native(parent).constData(), 0700) != 0 && errno != EEXIST)
+        return QStringLiteral("složku %1 nelze vytvořit").arg(parent);
+    if (QString why = checkOwnFolder(parent); !why.isEmpty())
+        return why;
+    // Our own folder, possibly left open by hand: keep others out of it.
+    ::chmod(native(parent).constData(), 0700);
+    return checkOwnFolder(workFolder);
+}
+
+void DelDirEx(const QString& folder) {
+    const QByteArray dirPath = native(folder);
+    if (DIR* dir = ::opendir(dirPath.constData())) {
+        const int fd = ::dirfd(dir);
+        while (const dirent* e = ::readdir(dir)) {
+            const char* name = e->d_name;
+            if (qstrcmp(name, ".") == 0 || qstrcmp(name, "..") == 0)
+                continue;
+            struct stat st {};
+            if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode))
+                continue;
+            if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR))
+                continue;
+            ::unlinkat(fd, name, 0);
+        }
+        ::closedir(dir);
+    }
+    ::rmdir(dirPath.constData());
+}
+
+void DelDirTree(const QString& folder) {
+    struct stat st {};
+    if (::lstat(native(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return;
+    if (DIR* dir = ::opendir(native(folder).constData())) {
+        const int fd = ::dirfd(dir);
+        QStringList subFolders;
+        while (const dirent* e = ::readdir(dir)) {
+            // Hidden entries are not listed, so a hidden folder stays.
+            if (e->d_name[0] == '.')
+                continue;
+            struct stat sub {};
+            if (::fstatat(fd, e->d_name, &sub, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(sub.st_mode))
+                subFolders << QFile::decodeName(e->d_name);
+        }
+        ::closedir(dir);
+        for (const QString& name : subFolders)
+            DelDirEx(folder + u'/' + name);
+    }
+    DelDirEx(folder);
+}
+
+} // namespace vellora::config

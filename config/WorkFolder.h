@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace vellora::config {
+
+// Where the unpacked issue lives in normal mode: a private per-user folder
+// "Engine.tmp" under $XDG_RUNTIME_DIR/vellora, or under a per-user folder of
+// mode 0700 in the system temp folder when there is no runtime folder.
+QString normalWorkFolder();
+
+// Checks that the working folder and the folder holding it are safe to unpack
+// into and to delete: neither may be a symbolic link or belong to another
+// user, and the private parent is created (0700) when missing. Returns an
+// empty text when safe, else the reason in words for the reader.
+QString prepareWorkFolder(const QString& workFolder);
+
+// Deletes the files of one folder, then the folder. Sub-folders and files
+// without write permission (the read-only mark) stay, and so does the folder
+// then. Symbolic links are removed themselves, never followed.
+void DelDirEx(const QString& folder);
+
+// Deletes a folder two levels deep: DelDirEx on each of its visible
+// sub-folders, then on the folder. Deeper trees stay in place.
+void DelDirTree(const QString& folder);
+
+} // namespace vellora::config

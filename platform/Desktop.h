@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QPoint>
+#include <QWidget>
+#include <QSize>
+#include <vector>
+
+namespace vellora::platform {
+
+// The reader owns the desktop while it runs: no task switching, nothing on
+// top of it. Giving it back must be safe to call more than once.
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    virtual void takeOver(QWidget* mainWindow) = 0;
+    virtual void giveBack() = 0;
+};
+
+struct DisplayMode {
+    int width = 0;
+    int height = 0;
+    int bitCount = 0;
+    bool operator==(const DisplayMode&) const = default;
+};
+
+class Display {
+public:
+    virtual ~Display() = default;
+    virtual std::vector<DisplayMode> modes() = 0;
+    virtual bool setMode(const DisplayMode& mode) = 0;
+};
+
+// The mouse pointer on the physical screen.
+class Pointer {
+public:
+    virtual ~Pointer() = default;
+    virtual QSize screenSize() = 0;
+    virtual QPoint pos() = 0;
+    virtual void setPos(QPoint p) = 0;
+};
+
+} // namespace vellora::platform

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace vellora::platform {
+
+enum class MsgIcon { None, Information, Warning, Error, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class MsgAnswer { Ok, Cancel, Yes, No, Retry, Ignore, Abort };
+
+// Modal message boxes. The first button is the default one, and an empty
+// caption means the application's title.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual MsgAnswer messageBox(const QString& text, const QString& caption, MsgIcon icon,
+                                 MsgButtons buttons) = 0;
+
+    void inform(const QString& text, const QString& caption = {}) {
+        messageBox(text, caption, MsgIcon::None, MsgButtons::Ok);
+    }
+    bool askYesNo(const QString& text, const QString& caption) {
+        return messageBox(text, caption, MsgIcon::Question, MsgButtons::YesNo) == MsgAnswer::Yes;
+    }
+};
+
+} // namespace vellora::platform

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace vellora::platform {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDate today() = 0;
+    // Long weekday name in the user's locale; dayOfWeek is 1 (Monday) to 7.
+    virtual QString longDayName(int dayOfWeek) = 0;
+};
+
+class Random {
+public:
+    virtual ~Random() = default;
+    // A number in 0 .. bound-1; 0 when bound <= 0.
+    virtual int below(int bound) = 0;
+};
+
+class UserInfo {
+public:
+    virtual ~UserInfo() = default;
+    virtual QString userName() = 0;
+};
+
+// The reader's own preferences (sound switches, modem port, ...), one string
+// value per name.
+class Preferences {
+public:
+    virtual ~Preferences() = default;
+    virtual std::optional<QString> read(const QString& name) = 0;
+    virtual void write(const QString& name, const QString& value) = 0;
+};
+
+} // namespace vellora::platform

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QStringList>
+#include <deque>
+#include <QLocale>
+#include <map>
+#include <optional>
+
+namespace vellora::platform {
+
+// Every fake writes what it was asked into one shared log, so a test can
+// check the order of calls across the whole platform.
+struct CallLog {
+    QStringList calls;
+    void add(const QString& call) { calls << call; }
+    QStringList matching(const QString& prefix) const {
+        QStringList out;
+        for (const auto& c : calls)
+            if (c.startsWith(prefix))
+                out << c;
+        return out;
+    }
+};
+
+struct RecordedMessage {
+    QString text;
+    QString caption;
+    MsgIcon icon;
+    MsgButtons buttons;
+};
+
+class FakeDialogs : public Dialogs {
+public:
+    explicit FakeDialogs(CallLog& log) : log_(log) {}
+    MsgAnswer messageBox(const QString& text, const QString& caption, MsgIcon icon,
+                         MsgButtons buttons) override;
+    // Answers are used in order; with none left, the first button answers.
+    void setNextAnswer(MsgAnswer a) { answers_.push_back(a); }
+    std::vector<RecordedMessage> shown;
+
+private:
+    CallLog& log_;
+    std::deque<MsgAnswer> answers_;
+};
+
+class FakeDesktop : public Desktop {
+public:
+    explicit FakeDesktop(CallLog& log) : log_(log) {}
+    void takeOver(QWidget*) override {
+        log_.add("desktop.takeOver");
+        taken = true;
+    }
+    void giveBack() override {
+        log_.add("desktop.giveBack");
+        taken = false;
+    }
+    bool taken = false;
+
+private:
+    CallLog& log_;
+};
+
+class FakeDisplay : public Display {
+public:
+    explicit FakeDisplay(CallLog& log) : log_(log) {}
+    std::vector<DisplayMode> modes() override { return available; }
+    bool setMode(const DisplayMode& m) override;
+    std::vector<DisplayMode> available{{800, 600, 24}};
+    std::optional<DisplayMode> current;
+
+private:
+    CallLog& log_;
+};
+
+class FakePointer : public Pointer {
+public:
+    explicit FakePointer(CallLog& log) : log_(log) {}
+    QSize screenSize() override { return screen; }
+    QPoint pos() override { return position; }
+    void setPos(QPoint p) override;
+    QSize screen{1920, 1080};
+    QPoint position;
+
+private:
+    CallLog& log_;
+};
+
+class FakeClock : public Clock {
+public:
+    QDate today() override { return date; }
+    QString longDayName(int dayOfWeek) override { return locale.dayName(dayOfWeek); }
+    QDate date{2026, 12, 12};
+    QLocale locale{QLocale::English};
+};
+
+class FakeRandom : public Random {
+public:
+    int below(int bound) override;
+    std::deque<int> next;
+};
+
+class FakeUserInfo : public UserInfo {
+public:
+    QString userName() override { return name; }
+    QString name = QStringLiteral("ctenar");
+};
+
+class FakePreferences : public Preferences {
+public:
+    std::optional<QString> read(const QString& name) override;
+    void write(const QString& name, const QString& value) override { values[name] = value; }
+    std::map<QString, QString> values;
+};
+
+struct FakePlatform {
+    CallLog log;
+    FakeDialogs dialogs{log};
+    FakeDesktop desktop{log};
+    FakeDisplay display{log};
+    FakePointer pointer{log};
+    FakeClock clock;
+    FakeRandom random;
+    FakeUserInfo user;
+    FakePreferences preferences;
+
+    Platform bundle() {
+        return {&dialogs, &desktop, &display, &pointer, &clock, &random, &user, &preferences};
+    }
+};
+
+} // namespace vellora::platform

@@ -1,0 +1,217 @@
+#include "platform/linux/LinuxPlatform.h"
+
+#include "platform/AppTitle.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QSettings>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <csignal>
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace vellora::platform {
+
+namespace {
+
+struct ButtonSpec {
+    const char* caption;
+    MsgAnswer answer;
+};
+
+std::vector<ButtonSpec> buttonsFor(MsgButtons buttons) {
+    switch (buttons) {
+    case MsgButtons::Ok:
+        return {{"OK", MsgAnswer::Ok}};
+    case MsgButtons::OkCancel:
+        return {{"OK", MsgAnswer::Ok}, {"Storno", MsgAnswer::Cancel}};
+    case MsgButtons::YesNo:
+        return {{"Ano", MsgAnswer::Yes}, {"Ne", MsgAnswer::No}};
+    case MsgButtons::YesNoCancel:
+        return {{"Ano", MsgAnswer::Yes}, {"Ne", MsgAnswer::No}, {"Storno", MsgAnswer::Cancel}};
+    case MsgButtons::RetryCancel:
+        return {{"Opakovat", MsgAnswer::Retry}, {"Storno", MsgAnswer::Cancel}};
+    case MsgButtons::AbortRetryIgnore:
+        return {{"Přerušit", MsgAnswer::Abort},
+                {"Opakovat", MsgAnswer::Retry},
+                {"Ignorovat", MsgAnswer::Ignore}};
+    }
+    return {{"OK", MsgAnswer::Ok}};
+}
+
+QMessageBox::Icon qtIcon(MsgIcon icon) {
+    switch (icon) {
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::Warning:
+        return QMessageBox::Warning;
+    case MsgIcon::Error:
+        return QMessageBox::Critical;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// The answer a box gives when closed without a button, as the original
+// platform does: Cancel where there is one, else the only or last choice.
+MsgAnswer escapeAnswer(const std::vector<ButtonSpec>& specs) {
+    for (const auto& s : specs)
+        if (s.answer == MsgAnswer::Cancel)
+            return s.answer;
+    return specs.back().answer;
+}
+
+int signalPipe[2] = {-1, -1};
+
+void onTerminationSignal(int sig) {
+    const char byte = static_cast<char>(sig);
+    [[maybe_unused]] auto n = ::write(signalPipe[1], &byte, 1);
+}
+
+} // namespace
+
+MsgAnswer LinuxDialogs::messageBox(const QString& text, const QString& caption, MsgIcon icon,
+                                   MsgButtons buttons) {
+    QMessageBox box(qtIcon(icon), caption.isEmpty() ? applicationTitle()
+                                                    : caption,
+                    text);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    const auto specs = buttonsFor(buttons);
+    std::vector<std::pair<QPushButton*, MsgAnswer>> made;
+    for (const auto& s : specs)
+        made.emplace_back(box.addButton(QString::fromUtf8(s.caption), QMessageBox::AcceptRole),
+                          s.answer);
+    box.setDefaultButton(made.front().first);
+
+    // The reader's main window holds the keyboard grab; the box needs the
+    // keys while it is up, and the grab goes back afterwards.
+    QWidget* grabber = QWidget::keyboardGrabber();
+    box.show();
+    if (grabber)
+        box.grabKeyboard();
+    box.exec();
+    if (grabber) {
+        box.releaseKeyboard();
+        grabber->grabKeyboard();
+    }
+    for (const auto& [button, answer] : made)
+        if (box.clickedButton() == button)
+            return answer;
+    return escapeAnswer(specs);
+}
+
+void LinuxDesktop::takeOver(QWidget* mainWindow) {
+    window_ = mainWindow;
+    if (!window_)
+        return;
+    window_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // Without a window manager nothing would resize a full-screen window.
+    if (QScreen* screen = window_->screen())
+        window_->setGeometry(screen->geometry());
+    window_->showFullScreen();
+    window_->raise();
+    window_->activateWindow();
+    window_->grabKeyboard();
+    // The grab only holds once the window is on screen: take it again when
+    // the event loop has shown it.
+    QTimer::singleShot(0, window_, [w = window_] {
+        if (w && w->isVisible()) {
+            w->activateWindow();
+            w->grabKeyboard();
+        }
+    });
+    taken_ = true;
+}
+
+void LinuxDesktop::giveBack() {
+    if (!taken_ || !window_)
+        return;
+    taken_ = false;
+    window_->releaseKeyboard();
+    window_->hide();
+}
+
+std::vector<DisplayMode> LinuxDisplay::modes() {
+    int depth = 24;
+    if (auto* screen = QGuiApplication::primaryScreen())
+        depth = screen->depth();
+    // A 32-bit desktop is 24-bit colour with an alpha channel.
+    if (depth > 24)
+        depth = 24;
+    return {{800, 600, depth}};
+}
+
+bool LinuxDisplay::setMode(const DisplayMode&) { return true; }
+
+QSize LinuxPointer::screenSize() {
+    auto* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size() : QSize(800, 600);
+}
+
+QPoint LinuxPointer::pos() { return QCursor::pos(); }
+
+void LinuxPointer::setPos(QPoint p) { QCursor::setPos(p); }
+
+QDate LinuxClock::today() { return QDate::currentDate(); }
+
+QString LinuxClock::longDayName(int dayOfWeek) {
+    return QLocale::system().dayName(dayOfWeek, QLocale::LongFormat);
+}
+
+int LinuxRandom::below(int bound) {
+    return bound <= 0 ? 0 : static_cast<int>(QRandomGenerator::global()->bounded(bound));
+}
+
+QString LinuxUserInfo::userName() {
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+std::optional<QString> SettingsPreferences::read(const QString& name) {
+    QSettings store(QStringLiteral("Mossbridge"), QStringLiteral("RuzoRav Uzerov"));
+    const QVariant v = store.value(name);
+    if (!v.isValid())
+        return std::nullopt;
+    return v.toString();
+}
+
+void SettingsPreferences::write(const QString& name, const QString& value) {
+    QSettings store(QStringLiteral("Mossbridge"), QStringLiteral("RuzoRav Uzerov"));
+    store.setValue(name, value);
+}
+
+TerminationWatcher::TerminationWatcher(QObject* parent) : QObject(parent) {
+    if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    notifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, [this] {
+        char byte = 0;
+        while (::read(signalPipe[0], &byte, 1) == 1)
+            emit terminationRequested(byte);
+    });
+    struct sigaction sa {};
+    sa.sa_handler = onTerminationSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        ::sigaction(sig, &sa, nullptr);
+}
+
+TerminationWatcher::~TerminationWatcher() {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        ::signal(sig, SIG_DFL);
+}
+
+} // namespace vellora::platform

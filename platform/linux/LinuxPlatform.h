@@ -1,0 +1,103 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class QSocketNotifier;
+
+namespace vellora::platform {
+
+class LinuxDialogs : public Dialogs {
+public:
+    MsgAnswer messageBox(const QString& text, const QString& caption, MsgIcon icon,
+                         MsgButtons buttons) override;
+};
+
+// A modern desktop has no work area or task bar to take away: the reader's
+// main window goes full screen above everything and grabs the keyboard, so the
+// desktop's task-switching keys reach the reader instead.
+class LinuxDesktop : public Desktop {
+public:
+    void takeOver(QWidget* mainWindow) override;
+    void giveBack() override;
+
+private:
+    QPointer<QWidget> window_;
+    bool taken_ = false;
+};
+
+// Changing the real resolution would rearrange the reader's other windows and
+// stay changed if the reader were killed. Instead the 800x600 scene is scaled
+// to fill the screen, so the one mode on offer is 800x600 at the desktop's
+// colour depth.
+class LinuxDisplay : public Display {
+public:
+    std::vector<DisplayMode> modes() override;
+    bool setMode(const DisplayMode& mode) override;
+};
+
+class LinuxPointer : public Pointer {
+public:
+    QSize screenSize() override;
+    QPoint pos() override;
+    void setPos(QPoint p) override;
+};
+
+class LinuxClock : public Clock {
+public:
+    QDate today() override;
+    QString longDayName(int dayOfWeek) override;
+};
+
+class LinuxRandom : public Random {
+public:
+    int below(int bound) override;
+};
+
+class LinuxUserInfo : public UserInfo {
+public:
+    QString userName() override;
+};
+
+// QSettings under organisation "Mossbridge", application "RuzoRav Uzerov".
+class SettingsPreferences : public Preferences {
+public:
+    std::optional<QString> read(const QString& name) override;
+    void write(const QString& name, const QString& value) override;
+};
+
+// Turns SIGINT, SIGTERM and SIGHUP into a Qt signal on the GUI thread, so the
+// reader can close properly and give the desktop back.
+class TerminationWatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit TerminationWatcher(QObject* parent = nullptr);
+    ~TerminationWatcher() override;
+
+signals:
+    void terminationRequested(int signalNumber);
+
+private:
+    QSocketNotifier* notifier_ = nullptr;
+};
+
+struct LinuxPlatform {
+    LinuxDialogs dialogs;
+    LinuxDesktop desktop;
+    LinuxDisplay display;
+    LinuxPointer pointer;
+    LinuxClock clock;
+    LinuxRandom random;
+    LinuxUserInfo user;
+    SettingsPreferences preferences;
+
+    Platform bundle() {
+        return {&dialogs, &desktop, &display, &pointer, &clock, &random, &user, &preferences};
+    }
+};
+
+} // namespace vellora::platform

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "screen/CursorFile.h"
+
+#include <QCursor>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <map>
+
+class QTimer;
+
+namespace vellora::screen {
+
+// Cursor numbers as the issue's windows know them. Negative numbers are the
+// platform's own cursors; 4 to 6 are the issue's.
+namespace cursors {
+constexpr int crDefault = 0;
+constexpr int crArrow = -2;
+constexpr int crHourGlass = -11;
+constexpr int crHandPoint = -21;
+constexpr int crIssueNormal = 4;
+constexpr int crViewerNext = 5;
+constexpr int crViewerPrev = 6;
+} // namespace cursors
+
+// The screen's cursor table: number to cursor, with animated cursors kept
+// moving on every widget that shows them.
+class CursorTable : public QObject {
+    Q_OBJECT
+public:
+    explicit CursorTable(QObject* parent = nullptr) : QObject(parent) {}
+
+    // Loads a ".cur" or ".ani" file into the entry; a missing or broken file
+    // leaves the entry as it was and answers false.
+    bool loadFile(int number, const QString& path);
+    void set(int number, const CursorData& data);
+    bool isLoaded(int number) const { return entries_.count(number) != 0; }
+
+    // The cursor the number shows now (its current frame when animated).
+    QCursor cursor(int number) const;
+    // Gives the widget the cursor and keeps it animated.
+    void apply(QWidget* widget, int number);
+    // The screen-wide cursor (the busy cursor while an article loads);
+    // crDefault gives every window its own cursor back.
+    void setScreenCursor(int number);
+    int screenCursor() const { return screenCursor_; }
+
+private:
+    struct Entry {
+        std::vector<QCursor> frames;
+        std::vector<int> delays;
+        std::size_t current = 0;
+        QTimer* timer = nullptr;
+    };
+    void advance(int number);
+    void show(int number);
+
+    std::map<int, Entry> entries_;
+    std::vector<std::pair<QPointer<QWidget>, int>> users_;
+    int screenCursor_ = cursors::crDefault;
+};
+
+} // namespace vellora::screen

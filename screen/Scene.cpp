@@ -1,0 +1,121 @@
+#include "screen/Scene.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace vellora::screen {
+
+SceneControl& Scene::add(SceneControl control) {
+    controls_.push_back(std::make_unique<SceneControl>(std::move(control)));
+    return *controls_.back();
+}
+
+SceneControl* Scene::find(const QString& name) {
+    for (auto& c : controls_)
+        if (c->name == name)
+            return c.get();
+    return nullptr;
+}
+
+SceneControl* Scene::controlAt(QPoint p) {
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
+        if ((*it)->visible && (*it)->rect.contains(p))
+            return it->get();
+    return nullptr;
+}
+
+void Scene::setDefaultCursors(int number) {
+    for (auto& c : controls_)
+        if (c->cursor == cursors::crDefault)
+            c->cursor = number;
+    backgroundCursor = number;
+}
+
+void Scene::render(QPainter& painter) const {
+    painter.fillRect(QRect(0, 0, kWidth, kHeight), Qt::black);
+    if (!background.isNull())
+        painter.drawImage((kWidth - background.width()) / 2, (kHeight - background.height()) / 2,
+                          background);
+    for (const auto& c : controls_) {
+        if (!c->visible)
+            continue;
+        if (c->paint)
+            c->paint(painter, c->rect);
+        else if (!c->image.isNull())
+            painter.drawImage(c->rect.topLeft(), c->image);
+    }
+}
+
+SceneView::SceneView(Scene& scene, CursorTable& cursors, QWidget* parent)
+    : QWidget(parent), scene_(scene), cursors_(cursors) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QRect SceneView::sceneRect() const {
+    const double scale =
+        std::min(width() / double(Scene::kWidth), height() / double(Scene::kHeight));
+    const int w = qRound(Scene::kWidth * scale);
+    const int h = qRound(Scene::kHeight * scale);
+    return QRect((width() - w) / 2, (height() - h) / 2, w, h);
+}
+
+QPoint SceneView::toScene(QPoint p) const {
+    const QRect r = sceneRect();
+    if (r.isEmpty())
+        return {-1, -1};
+    return QPoint(static_cast<int>(std::floor((p.x() - r.x()) * double(Scene::kWidth) / r.width())),
+                  static_cast<int>(
+                      std::floor((p.y() - r.y()) * double(Scene::kHeight) / r.height())));
+}
+
+void SceneView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect r = sceneRect();
+    painter.fillRect(rect(), Qt::black);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(r.topLeft());
+    painter.scale(r.width() / double(Scene::kWidth), r.height() / double(Scene::kHeight));
+    painter.setClipRect(QRect(0, 0, Scene::kWidth, Scene::kHeight));
+    scene_.render(painter);
+}
+
+void SceneView::showCursorFor(QPoint p) {
+    const SceneControl* c = scene_.controlAt(p);
+    const int number = c ? c->cursor : scene_.backgroundCursor;
+    if (number != shownCursor_ || !testAttribute(Qt::WA_SetCursor)) {
+        shownCursor_ = number;
+        cursors_.apply(this, number);
+    }
+}
+
+void SceneView::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint p = toScene(e->position().toPoint());
+    showCursorFor(p);
+    if (SceneControl* c = scene_.controlAt(p)) {
+        if (c->onMouseMove)
+            c->onMouseMove(p - c->rect.topLeft());
+    } else if (scene_.onBackgroundMove &&
+               QRect(0, 0, Scene::kWidth, Scene::kHeight).contains(p)) {
+        scene_.onBackgroundMove(p);
+    }
+}
+
+void SceneView::mousePressEvent(QMouseEvent* e) {
+    const QPoint p = toScene(e->position().toPoint());
+    SceneControl* c = scene_.controlAt(p);
+    pressed_ = c ? c->name : QString();
+    if (c && c->onMouseDown)
+        c->onMouseDown(p - c->rect.topLeft(), e->button());
+}
+
+void SceneView::mouseReleaseEvent(QMouseEvent* e) {
+    const QPoint p = toScene(e->position().toPoint());
+    SceneControl* c = scene_.controlAt(p);
+    // A click is a left press and release on the same control.
+    if (c && e->button() == Qt::LeftButton && c->name == pressed_ && c->onClick)
+        c->onClick();
+    pressed_.clear();
+}
+
+} // namespace vellora::screen

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "screen/CursorTable.h"
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vellora::screen {
+
+// A control of the navigation screen: a picture at a place on the 800x600
+// scene, with its own cursor and pointer handlers.
+struct SceneControl {
+    QString name;
+    QRect rect;
+    QImage image;
+    bool visible = true;
+    int cursor = cursors::crDefault;
+    // Draws the control when set (the article page); otherwise its image.
+    std::function<void(QPainter&, const QRect&)> paint;
+    std::function<void(QPoint local)> onMouseMove;
+    std::function<void(QPoint local, Qt::MouseButton)> onMouseDown;
+    std::function<void()> onClick;
+};
+
+// The navigation screen as the issue lays it out: 800x600 pixels, a
+// background picture centred in it and controls above, the last added on top.
+class Scene {
+public:
+    static constexpr int kWidth = 800;
+    static constexpr int kHeight = 600;
+
+    QImage background;
+    int backgroundCursor = cursors::crDefault;
+    std::function<void(QPoint)> onBackgroundMove;
+
+    SceneControl& add(SceneControl control);
+    SceneControl* find(const QString& name);
+    // The topmost visible control under the point, or none.
+    SceneControl* controlAt(QPoint p);
+    const std::vector<std::unique_ptr<SceneControl>>& controls() const { return controls_; }
+
+    // Gives every control without a cursor of its own, and the background,
+    // the cursor number.
+    void setDefaultCursors(int number);
+
+    void render(QPainter& painter) const;
+
+private:
+    std::vector<std::unique_ptr<SceneControl>> controls_;
+};
+
+// Shows the scene scaled to fill the widget with its aspect ratio kept,
+// behind black bars, and hands pointer events to the scene's controls in
+// scene coordinates.
+class SceneView : public QWidget {
+    Q_OBJECT
+public:
+    SceneView(Scene& scene, CursorTable& cursors, QWidget* parent = nullptr);
+
+    // Where the 800x600 scene lies inside the widget.
+    QRect sceneRect() const;
+    QPoint toScene(QPoint widgetPoint) const;
+    int cursorUnderPointer() const { return shownCursor_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+
+private:
+    void showCursorFor(QPoint scenePoint);
+
+    Scene& scene_;
+    CursorTable& cursors_;
+    int shownCursor_ = cursors::crDefault;
+    QString pressed_;
+};
+
+} // namespace vellora::screen

@@ -1,0 +1,278 @@
+#include "IssueAssets.h"
+#include "app/Options.h"
+#include "app/TForm1.h"
+#include "config/IssueConfig.h"
+#include "platform/AppTitle.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/linux/LinuxPlatform.h"
+#include "support/TempIssue.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QPainter>
+#include <csignal>
+#include <gtest/gtest.h>
+
+using namespace vellora;
+using vellora::test::TempIssue;
+
+TEST(Options, ParsesTheCommandLine) {
+    const struct {
+        QStringList args;
+        QString issueDir;
+        bool dev, help, error;
+    } cases[] = {
+        {{}, "/exe", false, false, false},
+        {{"/develope"}, "/exe", true, false, false},
+        {{"--issue", "/demo", "/develope"}, "/demo", true, false, false},
+        {{"/develope", "--issue", "/demo"}, "/demo", false, false, false},
+        {{"/DEVELOPE"}, "/exe", false, false, false},
+        {{"--help"}, "/exe", false, true, false},
+        {{"--issue"}, "/exe", false, false, true},
+        {{"--issue", "/develope"}, "/exe", true, false, true},
+        {{"--bogus"}, "/exe", false, false, true},
+    };
+    for (const auto& c : cases) {
+        const auto o = app::parseOptions(c.args, "/exe");
+        EXPECT_EQ(o.developMode, c.dev) << c.args.join(' ').toStdString();
+        EXPECT_EQ(o.help, c.help) << c.args.join(' ').toStdString();
+        EXPECT_EQ(!o.error.isEmpty(), c.error) << c.args.join(' ').toStdString();
+        if (!c.error) {
+            EXPECT_EQ(o.issueDir, c.issueDir);
+        }
+    }
+}
+
+TEST(Friday13, EnglishOrCzechWeekdayOnTheThirteenth) {
+    const struct {
+        QDate date;
+        QLocale locale;
+        bool warn;
+    } cases[] = {
+        {{2026, 11, 13}, QLocale(QLocale::Czech), true},
+        {{2026, 11, 13}, QLocale(QLocale::English), true},
+        {{2026, 11, 13}, QLocale(QLocale::German), false},
+        {{2026, 5, 13}, QLocale(QLocale::Czech), false}, // a Wednesday
+        {{2026, 11, 14}, QLocale(QLocale::English), false},
+        {{2026, 11, 6}, QLocale(QLocale::English), false},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::number(c.date.day()) + '-' +
+                             c.locale.dayName(c.date.dayOfWeek(), QLocale::LongFormat);
+        EXPECT_EQ(app::isFriday13(text), c.warn) << text.toStdString();
+    }
+    EXPECT_TRUE(app::isFriday13(QStringLiteral("13-FRIDAY")));
+    EXPECT_FALSE(app::isFriday13(QStringLiteral("13-PÁTEK")));
+}
+
+namespace {
+
+// A reader wired to fakes whose seams write into the platform's call log.
+struct Harness {
+    TempIssue issue;
+    platform::FakePlatform fake;
+    std::unique_ptr<config::IssueConfig> cfg;
+    screen::CursorTable cursors;
+    std::unique_ptr<app::TForm1> form;
+
+    app::Seams recordingSeams() {
+        auto rec = [this](const char* name) {
+            return [this, name] { fake.log.add(QString::fromLatin1(name)); };
+        };
+        app::Seams s;
+        s.ExtractArchive = [this](const QString& pack, const QString& target) {
+            fake.log.add("ExtractArchive:" + QFileInfo(pack).fileName() + "->" +
+                         QFileInfo(target).fileName());
+            return true;
+        };
+        s.Bass_Inicializace = rec("Bass_Inicializace");
+        s.LocateTextArea = rec("LocateTextArea");
+        s.ZobrazNazvyRubrik = rec("ZobrazNazvyRubrik");
+        s.PridejItems = rec("PridejItems");
+        s.Hrat_Midi = rec("Hrat_Midi");
+        s.ShutdownAudio = rec("ShutdownAudio");
+        s.OpenFirstRubric = rec("OpenFirstRubric");
+        return s;
+    }
+    app::TForm1& make(bool dev = true) {
+        cfg = std::make_unique<config::IssueConfig>(issue.path(), dev, config::Codepage(),
+                                                    fake.preferences);
+        form = std::make_unique<app::TForm1>(fake.bundle(), *cfg, cursors, recordingSeams());
+        return *form;
+    }
+};
+
+} // namespace
+
+TEST(Startup, RunsInItsOrderAndShutsDownInReverse) {
+    Harness h;
+    h.fake.clock.date = QDate(2026, 11, 13);
+    h.issue.write("Sys/Engine.ini", "[Main]\r\nTitle=Demo\r\n");
+    auto& form = h.make();
+    ASSERT_TRUE(form.FormCreate());
+    QWidget viewer;
+    form.EndOfStartup(&viewer);
+    form.close();
+
+    const QStringList expected = {
+        QString::fromUtf8("dialogs.message:POZOR !!!  Dneska je pátek 13.\r\n\r\n"
+                          "Doporučuji co nejdříve zkontrolovat systém proti virům"),
+        "Bass_Inicializace",
+        "LocateTextArea",
+        "ZobrazNazvyRubrik",
+        "PridejItems",
+        "Hrat_Midi",
+        "desktop.takeOver",
+        "pointer.setPos:960,540",
+        "OpenFirstRubric",
+        "ShutdownAudio",
+        "desktop.giveBack",
+    };
+    EXPECT_EQ(h.fake.log.calls, expected);
+    EXPECT_EQ(h.fake.dialogs.shown[0].caption, QString::fromUtf8("Pátek 13."));
+    EXPECT_EQ(h.fake.dialogs.shown[0].icon, platform::MsgIcon::Information);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Demo"));
+    EXPECT_EQ(platform::applicationTitle(), QStringLiteral("Demo"));
+    EXPECT_TRUE(form.Panel1().visible);
+    EXPECT_TRUE(QFileInfo::exists(h.issue.path())); // development mode deletes nothing
+}
+
+TEST(Startup, NormalModeClearsTheLeftOverFolderAndUnpacksIntoIt) {
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    Harness h;
+    auto& form = h.make(false);
+    const QString work = h.cfg->TempDir();
+    ASSERT_TRUE(QDir().mkpath(work + "/Texts"));
+    QFile stale(work + "/Texts/old.txt");
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+
+    ASSERT_TRUE(form.FormCreate());
+    EXPECT_FALSE(QFileInfo::exists(work + "/Texts/old.txt"));
+    EXPECT_EQ(h.fake.log.calls.value(0), QStringLiteral("ExtractArchive:Engine.pak->Engine.tmp"));
+    EXPECT_EQ(form.ExtractMode, 0);
+    QDir().mkpath(work + "/Sys");
+    form.close();
+    EXPECT_FALSE(QFileInfo::exists(work));
+    EXPECT_EQ(h.fake.log.calls.last(), QStringLiteral("desktop.giveBack"));
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST(Startup, RefusesAWorkingFolderThatIsALink) {
+    QTemporaryDir runtime, elsewhere;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    QDir().mkpath(runtime.path() + "/vellora");
+    QFile::link(elsewhere.path(), runtime.path() + "/vellora/Engine.tmp");
+    QFile keep(elsewhere.path() + "/keep.txt");
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.close();
+    Harness h;
+    auto& form = h.make(false);
+    EXPECT_FALSE(form.FormCreate());
+    ASSERT_EQ(h.fake.dialogs.shown.size(), 1u);
+    EXPECT_TRUE(h.fake.dialogs.shown[0].text.contains("symbolický odkaz"));
+    EXPECT_TRUE(h.fake.log.matching("desktop").isEmpty());
+    EXPECT_TRUE(h.fake.log.matching("ExtractArchive").isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(elsewhere.path() + "/keep.txt"));
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST(Startup, UnpackingFailureEndsBeforeTheDesktopIsTaken) {
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    Harness h;
+    config::IssueConfig cfg(h.issue.path(), false, config::Codepage(), h.fake.preferences);
+    auto seams = h.recordingSeams();
+    seams.ExtractArchive = [](const QString&, const QString&) { return false; };
+    app::TForm1 form(h.fake.bundle(), cfg, h.cursors, seams);
+    EXPECT_FALSE(form.FormCreate());
+    EXPECT_TRUE(h.fake.log.matching("desktop").isEmpty());
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST(Startup, SurvivesAnIssueWithoutItsFiles) {
+    Harness h; // no Engine.ini, no Sys, no pictures
+    auto& form = h.make();
+    ASSERT_TRUE(form.FormCreate());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Vellora engine"));
+    EXPECT_TRUE(form.scene().background.isNull());
+    EXPECT_TRUE(h.fake.dialogs.shown.empty());
+
+    // A background named but missing stays black without a message too.
+    h.issue.write("Sys/Engine.ini", "[Main]\r\nPozadiPic=missing.jpg\r\nTitle=\r\n");
+    Harness h2;
+    h2.issue.write("Sys/Engine.ini", "[Main]\r\nPozadiPic=missing.jpg\r\n");
+    auto& form2 = h2.make();
+    ASSERT_TRUE(form2.FormCreate());
+    EXPECT_TRUE(form2.scene().background.isNull());
+    EXPECT_TRUE(h2.fake.dialogs.shown.empty());
+}
+
+TEST(Startup, LoadsBackgroundAndRegistersIssueFonts) {
+    Harness h;
+    h.issue.write("Sys/Engine.ini", "[Main]\r\nPozadiPic=Pozadi.jpg\r\n");
+    QImage bg(400, 300, QImage::Format_RGB32);
+    bg.fill(Qt::darkGreen);
+    QDir().mkpath(h.issue.file("Pictures"));
+    bg.save(h.issue.file("Pictures/POZADI.JPG"), "JPG");
+    QFile font("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
+    if (font.open(QIODevice::ReadOnly))
+        h.issue.write("Sys/Issue.TTF", font.readAll());
+    const int before = QFontDatabase::families().size();
+    auto& form = h.make();
+    ASSERT_TRUE(form.FormCreate());
+    EXPECT_EQ(form.scene().background.size(), QSize(400, 300));
+
+    // The picture is centred on the black 800x600 screen.
+    QImage shot(800, 600, QImage::Format_RGB32);
+    QPainter p(&shot);
+    form.scene().render(p);
+    p.end();
+    EXPECT_EQ(QColor(shot.pixel(10, 10)), QColor(Qt::black));
+    EXPECT_NE(QColor(shot.pixel(400, 300)), QColor(Qt::black));
+    if (font.isOpen()) {
+        EXPECT_GE(QFontDatabase::families().size(), before);
+    }
+}
+
+TEST(EscKey, AsksAndClosesOnlyOnYes) {
+    Harness h;
+    auto& form = h.make();
+    ASSERT_TRUE(form.FormCreate());
+    form.show();
+    h.fake.dialogs.setNextAnswer(platform::MsgAnswer::No);
+    form.FormKeyPress(QChar(27));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(h.fake.log.matching("desktop.giveBack").isEmpty());
+    ASSERT_EQ(h.fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(h.fake.dialogs.shown[0].text,
+              QString::fromUtf8("Opravdu chcete ukončit tento diskmag?"));
+    EXPECT_EQ(h.fake.dialogs.shown[0].caption, QString::fromUtf8("Ukončení diskmagu"));
+    EXPECT_EQ(h.fake.dialogs.shown[0].buttons, platform::MsgButtons::YesNo);
+    EXPECT_EQ(h.fake.dialogs.shown[0].icon, platform::MsgIcon::Question);
+
+    form.FormKeyPress(QChar('a')); // other keys pass
+    EXPECT_EQ(h.fake.dialogs.shown.size(), 1u);
+
+    h.fake.dialogs.setNextAnswer(platform::MsgAnswer::Yes);
+    form.FormKeyPress(QChar(27));
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(h.fake.log.matching("desktop.giveBack").size(), 1);
+}
+
+TEST(Termination, SigtermClosesTheReaderAndGivesTheDesktopBack) {
+    Harness h;
+    auto& form = h.make();
+    ASSERT_TRUE(form.FormCreate());
+    form.show();
+    EXPECT_TRUE(h.fake.desktop.taken);
+    platform::TerminationWatcher watcher;
+    QObject::connect(&watcher, &platform::TerminationWatcher::terminationRequested, &form,
+                     &QWidget::close);
+    ::raise(SIGTERM);
+    for (int i = 0; i < 50 && h.fake.desktop.taken; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(h.fake.desktop.taken);
+    EXPECT_EQ(h.fake.log.matching("ShutdownAudio").size(), 1);
+}

@@ -1,0 +1,282 @@
+#include "config/Codepage.h"
+#include "config/Ini.h"
+#include "config/IssueConfig.h"
+#include "config/Numbers.h"
+#include "config/Paths.h"
+#include "config/ProgramSettings.h"
+#include "config/WorkFolder.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/linux/LinuxPlatform.h"
+#include "support/TempIssue.h"
+
+#include <QSettings>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace vellora;
+using vellora::test::TempIssue;
+
+TEST(ProfileValue, ReadsLikeTheProfileReader) {
+    const QByteArray ini = "; comment=not a key\r\n"
+                           "[Main]\r\n"
+                           "Title = \"  Quoted title  \"  \r\n"
+                           "Plain=  a , b  \t\r\n"
+                           "Single='x'\r\n"
+                           "Half=\"open\r\n"
+                           "Empty=\r\n"
+                           "Title=second wins nothing\r\n"
+                           "NoEquals\r\n"
+                           "Ctrl=abc\x01\x02\r\n"
+                           "[rubrics]\r\n"
+                           "1=uvod.txt,rub.gif\r\n"
+                           "[Main]\r\n"
+                           "Later=only in the second Main\r\n";
+    const struct {
+        const char* section;
+        const char* key;
+        QByteArray expected;
+    } cases[] = {
+        // Quotes dropped; leading blanks inside stay, trailing ones never do.
+        {"Main", "Title", "  Quoted title"},
+        {"MAIN", "title", "  Quoted title"}, // names without case
+        {"Main", "Plain", "a , b"},
+        {"Main", "Single", "x"},
+        {"Main", "Half", "\"open"},
+        {"Main", "Empty", ""},
+        {"Main", "NoEquals", ""},
+        {"Main", "Ctrl", "abc"},
+        {"Main", "Missing", ""},
+        {"Rubrics", "1", "uvod.txt,rub.gif"},
+        {"Nowhere", "1", ""},
+        {"Main", "Later", ""}, // the first section of a name wins
+        {"Main", "; comment", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(config::profileValue(ini, c.section, c.key), c.expected)
+            << c.section << "/" << c.key;
+}
+
+TEST(ProfileValue, CutsLongValuesAt254Characters) {
+    const QByteArray value(300, 'v');
+    const QByteArray ini = "[S]\nK=" + value + "\n";
+    EXPECT_EQ(config::profileValue(ini, "S", "K"), value.left(254));
+    // Blanks that the cut leaves at the end go too.
+    const QByteArray spaced = "[S]\nK=" + QByteArray(253, 'v') + "  tail\n";
+    EXPECT_EQ(config::profileValue(spaced, "S", "K"), QByteArray(253, 'v'));
+}
+
+TEST(ListField, CutsAtCommasWithoutTrimming) {
+    const struct {
+        const char* value;
+        int n;
+        const char* expected;
+    } cases[] = {
+        {"a,b,,d", 1, "a"}, {"a,b,,d", 2, "b"}, {"a,b,,d", 3, ""}, {"a,b,,d", 4, "d"},
+        {"a,b,,d", 5, ""},  {"x", 1, "x"},      {"x", 2, ""},      {"x", 0, "x"},
+        {"1, 2", 2, " 2"},  {"", 1, ""},        {"a,", 2, ""},     {"a,b", -3, "a"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(config::listField(QString::fromLatin1(c.value), c.n), QString::fromLatin1(c.expected))
+            << c.value << " field " << c.n;
+}
+
+TEST(StrToInt, ConvertsLikeThePlatform) {
+    const struct {
+        const char* text;
+        std::optional<int> expected;
+    } cases[] = {
+        {"0", 0},
+        {"42", 42},
+        {"  42", 42},
+        {"+7", 7},
+        {"-7", -7},
+        {"$FF", 255},
+        {"0x1f", 31},
+        {"-$10", -16},
+        {"$FFFFFFFF", -1},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", std::nullopt},
+        {"$100000000", std::nullopt},
+        {"42 ", std::nullopt},
+        {"", std::nullopt},
+        {" ", std::nullopt},
+        {"-", std::nullopt},
+        {"$", std::nullopt},
+        {"12a", std::nullopt},
+        {"\t5", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(config::strToInt(QString::fromLatin1(c.text)), c.expected) << c.text;
+    EXPECT_EQ(config::numericField(QStringLiteral("abc")), 0);
+    EXPECT_EQ(config::numericField(QStringLiteral("")), 0);
+}
+
+TEST(Codepage, DecodesCentralEuropeanText) {
+    const config::Codepage cp("windows-1250");
+    ASSERT_TRUE(cp.isValid());
+    // "ěščřžýáíé" in Windows-1250.
+    EXPECT_EQ(cp.decode("\xEC\x9A\xE8\xF8\x9E\xFD\xE1\xED\xE9"), QStringLiteral("ěščřžýáíé"));
+    EXPECT_EQ(cp.decode("plain"), QStringLiteral("plain"));
+    EXPECT_FALSE(config::Codepage("no-such-codepage").isValid());
+}
+
+TEST(FindInFolder, MatchesLetterCaseAndBackslashes) {
+    TempIssue issue;
+    issue.write(QStringLiteral("Pictures/Sub/Pozadi.JPG"), "x");
+    issue.write(QStringLiteral("Pictures/exact.gif"), "x");
+    const QString base = issue.file(QStringLiteral("Pictures"));
+    EXPECT_EQ(config::findInFolder(base, QStringLiteral("POZADI.jpg")), base + "/POZADI.jpg");
+    EXPECT_EQ(config::findInFolder(base, QStringLiteral("sub\\pozadi.jpg")),
+              base + "/Sub/Pozadi.JPG");
+    EXPECT_EQ(config::findInFolder(base, QStringLiteral("exact.gif")), base + "/exact.gif");
+    EXPECT_TRUE(config::fileExists(config::findInFolder(base, QStringLiteral("SUB/POZADI.JPG"))));
+}
+
+class IssueConfigTest : public ::testing::Test {
+protected:
+    TempIssue issue;
+    platform::FakePreferences prefs;
+    config::IssueConfig make(bool dev = true) {
+        return config::IssueConfig(issue.path(), dev, config::Codepage("windows-1250"), prefs);
+    }
+};
+
+TEST_F(IssueConfigTest, ReadsEngineIniFromSysAfreshEachTime) {
+    issue.write(QStringLiteral("sys/ENGINE.INI"), "[Main]\r\nTitle=\xC8\xEDslo 1\r\n");
+    auto cfg = make();
+    EXPECT_EQ(cfg.TempDir(), issue.path());
+    EXPECT_EQ(cfg.ini(QStringLiteral("main"), QStringLiteral("TITLE")), QStringLiteral("Číslo 1"));
+    issue.write(QStringLiteral("sys/ENGINE.INI"), "[Main]\r\nTitle=Changed\r\n");
+    EXPECT_EQ(cfg.ini(QStringLiteral("Main"), QStringLiteral("Title")), QStringLiteral("Changed"));
+    EXPECT_EQ(cfg.iniParam(QStringLiteral("Main"), QStringLiteral("Title"), 2), QString());
+    EXPECT_EQ(cfg.ReadIniFile(QStringLiteral("Other.ini"), QStringLiteral("Main"),
+                              QStringLiteral("Title")),
+              QString());
+}
+
+TEST_F(IssueConfigTest, StoredPreferencesFallBackToTheDefault) {
+    auto cfg = make();
+    EXPECT_EQ(cfg.ReadSRD(QStringLiteral("PlayMusic"), QStringLiteral("1")), QStringLiteral("1"));
+    cfg.WriteSRD(QStringLiteral("PlayMusic"), QStringLiteral("0"));
+    EXPECT_EQ(cfg.ReadSRD(QStringLiteral("PlayMusic"), QStringLiteral("1")), QStringLiteral("0"));
+}
+
+TEST(SettingsPreferences, StoresStringsUnderTheReadersKey) {
+    QTemporaryDir home;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+    platform::SettingsPreferences store;
+    EXPECT_EQ(store.read(QStringLiteral("Music")), std::nullopt);
+    store.write(QStringLiteral("Music"), QStringLiteral("CD"));
+    EXPECT_EQ(store.read(QStringLiteral("Music")), QStringLiteral("CD"));
+    EXPECT_TRUE(QFile::exists(home.path() + "/Mossbridge/RuzoRav Uzerov.conf"));
+}
+
+TEST(ProgramSettings, EnvironmentOverridesTheFile) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/vellora.ini";
+    {
+        QSettings s(file, QSettings::IniFormat);
+        s.setValue("CodePage", "iso-8859-2");
+    }
+    qputenv("VELLORA_SETTINGS", file.toLocal8Bit());
+    qunsetenv("VELLORA_CODEPAGE");
+    EXPECT_EQ(config::ProgramSettings::load().codePage, QStringLiteral("iso-8859-2"));
+    qputenv("VELLORA_CODEPAGE", "windows-1252");
+    EXPECT_EQ(config::ProgramSettings::load().codePage, QStringLiteral("windows-1252"));
+    qunsetenv("VELLORA_CODEPAGE");
+    qputenv("VELLORA_SETTINGS", (dir.path() + "/missing.ini").toLocal8Bit());
+    EXPECT_EQ(config::ProgramSettings::load().codePage, QStringLiteral("windows-1250"));
+    qunsetenv("VELLORA_SETTINGS");
+}
+
+TEST(WorkFolder, NormalModeIsPrivatePerUser) {
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    EXPECT_EQ(config::normalWorkFolder(), runtime.path() + "/vellora/Engine.tmp");
+    qputenv("XDG_RUNTIME_DIR", "/no/such/folder");
+    EXPECT_TRUE(config::normalWorkFolder().endsWith(
+        QStringLiteral("/vellora-%1/Engine.tmp").arg(::getuid())));
+
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    const QString work = config::normalWorkFolder();
+    EXPECT_EQ(config::prepareWorkFolder(work), QString());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(runtime.path() + "/vellora").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST(WorkFolder, RefusesSymbolicLinks) {
+    QTemporaryDir base, elsewhere;
+    // The working folder itself a link, and its parent a link.
+    QDir().mkpath(base.path() + "/a");
+    ASSERT_TRUE(QFile::link(elsewhere.path(), base.path() + "/a/Engine.tmp"));
+    EXPECT_NE(config::prepareWorkFolder(base.path() + "/a/Engine.tmp"), QString());
+    ASSERT_TRUE(QFile::link(elsewhere.path(), base.path() + "/b"));
+    EXPECT_NE(config::prepareWorkFolder(base.path() + "/b/Engine.tmp"), QString());
+    // A plain file where the folder should be.
+    QFile f(base.path() + "/a/file");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_NE(config::prepareWorkFolder(base.path() + "/a/file/Engine.tmp"), QString());
+}
+
+TEST(WorkFolder, DevelopmentModeIsTheIssueFolder) {
+    TempIssue issue;
+    platform::FakePreferences prefs;
+    config::IssueConfig dev(issue.path(), true, config::Codepage(), prefs);
+    config::IssueConfig normal(issue.path(), false, config::Codepage(), prefs);
+    EXPECT_EQ(dev.TempDir(), issue.path());
+    EXPECT_TRUE(normal.TempDir().endsWith(QStringLiteral("/Engine.tmp")));
+}
+
+TEST(DelDirTree, RemovesTwoLevelsAndKeepsWhatCannotGo) {
+    TempIssue issue;
+    const QString work = issue.file("Engine.tmp");
+    for (const char* sub : {"Sys", "Texts", "Pictures", "Sounds", "Videos"})
+        issue.write(QStringLiteral("Engine.tmp/%1/a.txt").arg(sub), "x");
+    issue.write(QStringLiteral("Engine.tmp/.hidden"), "x");
+    config::DelDirTree(work);
+    EXPECT_FALSE(QFileInfo::exists(work));
+
+    // A read-only file stays, and with it its folder and the working folder.
+    issue.write(QStringLiteral("Engine.tmp/Sys/keep.ttf"), "x");
+    issue.write(QStringLiteral("Engine.tmp/Texts/a.txt"), "x");
+    QFile::setPermissions(issue.file("Engine.tmp/Sys/keep.ttf"), QFile::ReadOwner);
+    config::DelDirTree(work);
+    EXPECT_TRUE(QFileInfo::exists(issue.file("Engine.tmp/Sys/keep.ttf")));
+    EXPECT_FALSE(QFileInfo::exists(issue.file("Engine.tmp/Texts")));
+    QFile::setPermissions(issue.file("Engine.tmp/Sys/keep.ttf"), QFile::ReadOwner | QFile::WriteOwner);
+    config::DelDirTree(work);
+    EXPECT_FALSE(QFileInfo::exists(work));
+
+    // A third level is not visited: it stays, and so do the folders above it.
+    issue.write(QStringLiteral("Engine.tmp/Sys/Deep/deeper.txt"), "x");
+    issue.write(QStringLiteral("Engine.tmp/Sys/top.txt"), "x");
+    config::DelDirTree(work);
+    EXPECT_TRUE(QFileInfo::exists(issue.file("Engine.tmp/Sys/Deep/deeper.txt")));
+    EXPECT_FALSE(QFileInfo::exists(issue.file("Engine.tmp/Sys/top.txt")));
+
+    config::DelDirTree(issue.file("no-such-folder")); // nothing happens
+}
+
+TEST(DelDirTree, NeverFollowsSymbolicLinks) {
+    TempIssue issue, outside;
+    outside.write("precious.txt", "x");
+    outside.write("dir/precious.txt", "x");
+    issue.write("Engine.tmp/Sys/a.txt", "x");
+    ASSERT_TRUE(QFile::link(outside.path(), issue.file("Engine.tmp/Sys/link")));
+    ASSERT_TRUE(QFile::link(outside.file("dir"), issue.file("Engine.tmp/dirlink")));
+    ASSERT_TRUE(QFile::link(outside.file("precious.txt"), issue.file("Engine.tmp/filelink")));
+    config::DelDirTree(issue.file("Engine.tmp"));
+    EXPECT_FALSE(QFileInfo::exists(issue.file("Engine.tmp")));
+    EXPECT_TRUE(QFileInfo::exists(outside.file("precious.txt")));
+    EXPECT_TRUE(QFileInfo::exists(outside.file("dir/precious.txt")));
+
+    // The working folder itself a link: nothing is deleted through it.
+    ASSERT_TRUE(QFile::link(outside.path(), issue.file("Engine.tmp")));
+    config::DelDirTree(issue.file("Engine.tmp"));
+    EXPECT_TRUE(QFileInfo::exists(outside.file("precious.txt")));
+}

@@ -1,0 +1,196 @@
+#include "IssueAssets.h"
+#include "config/IssueConfig.h"
+#include "platform/fake/FakePlatform.h"
+#include "screen/CursorFile.h"
+#include "screen/CursorTable.h"
+#include "screen/Cursors.h"
+#include "screen/DisplayMode.h"
+#include "screen/PictureLoader.h"
+#include "screen/Scene.h"
+#include "support/TempIssue.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+using namespace vellora;
+using platform::DisplayMode;
+using vellora::test::TempIssue;
+
+TEST(DisplayModeChoice, TakesTheDeepestAcceptedMode) {
+    const struct {
+        const char* what;
+        std::vector<DisplayMode> modes;
+        std::optional<DisplayMode> expected;
+    } cases[] = {
+        {"8, 16 and 32 bits", {{800, 600, 8}, {800, 600, 16}, {800, 600, 32}}, DisplayMode{800, 600, 16}},
+        {"only 32 bits", {{800, 600, 32}}, std::nullopt},
+        {"24 among others", {{640, 480, 24}, {800, 600, 24}, {1024, 768, 24}, {800, 600, 8}},
+         DisplayMode{800, 600, 24}},
+        {"unsorted list", {{800, 600, 24}, {800, 600, 8}, {1280, 1024, 32}}, DisplayMode{800, 600, 24}},
+        {"no 800x600", {{640, 480, 16}, {1024, 768, 16}}, std::nullopt},
+        {"empty list", {}, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(screen::chooseMode(c.modes), c.expected) << c.what;
+}
+
+TEST(DisplayModeChoice, SaysSoWhenNoModeFits) {
+    platform::FakePlatform fake;
+    fake.display.available = {{800, 600, 32}};
+    EXPECT_EQ(screen::DXZmenRozliseni(fake.display, fake.dialogs), std::nullopt);
+    ASSERT_EQ(fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(fake.dialogs.shown[0].text, QStringLiteral("Nelze zmenit rozliseni"));
+    EXPECT_FALSE(fake.display.current);
+
+    fake.display.available = {{800, 600, 16}, {800, 600, 8}};
+    screen::DXZmenRozliseni(fake.display, fake.dialogs);
+    EXPECT_EQ(fake.display.current, (DisplayMode{800, 600, 16}));
+}
+
+namespace {
+
+QImage solid(QColor c, QSize size = {32, 32}) {
+    QImage img(size, QImage::Format_ARGB32);
+    img.fill(c);
+    return img;
+}
+
+} // namespace
+
+TEST(CursorFile, ReadsStaticAndAnimatedCursors) {
+    const auto still = screen::readCursorFile(assets::writeCursor(solid(Qt::red), {5, 7}));
+    ASSERT_TRUE(still);
+    ASSERT_EQ(still->frames.size(), 1u);
+    EXPECT_EQ(still->frames[0].hotspot, QPoint(5, 7));
+    EXPECT_EQ(still->frames[0].image.size(), QSize(32, 32));
+    EXPECT_EQ(QColor(still->frames[0].image.pixel(3, 3)), QColor(Qt::red));
+
+    const auto moving = screen::readCursorFile(
+        assets::writeAnimatedCursor({solid(Qt::red), solid(Qt::blue), solid(Qt::green)}, {9, 2}, 12));
+    ASSERT_TRUE(moving);
+    ASSERT_EQ(moving->frames.size(), 3u);
+    EXPECT_EQ(moving->frames[1].hotspot, QPoint(9, 2));
+    EXPECT_EQ(moving->frames[1].delayMs, 200);
+    EXPECT_EQ(QColor(moving->frames[2].image.pixel(0, 0)), QColor(Qt::green));
+}
+
+TEST(CursorFile, RejectsMalformedFiles) {
+    const QByteArray good = assets::writeCursor(solid(Qt::red), {1, 1});
+    const QByteArray ani = assets::writeAnimatedCursor({solid(Qt::red)}, {1, 1}, 6);
+    QByteArray hugeOffset = good;
+    hugeOffset[18] = '\xFF';
+    hugeOffset[19] = '\x7F';
+    QByteArray badChunk = ani;
+    badChunk[16] = '\xFF'; // anih length past the end
+    badChunk[17] = '\xFF';
+    const QByteArray cases[] = {
+        {},
+        "garbage",
+        good.left(10),
+        good.left(good.size() / 2),
+        hugeOffset,
+        ani.left(40),
+        badChunk,
+        QByteArray("RIFF\0\0\0\0ACON", 12),
+    };
+    for (const auto& bytes : cases)
+        EXPECT_FALSE(screen::readCursorFile(bytes)) << bytes.size() << " bytes";
+}
+
+TEST(CursorTable, ABrokenFileKeepsThePreviousCursor) {
+    TempIssue issue;
+    issue.write("good.cur", assets::writeCursor(solid(Qt::red), {4, 4}));
+    issue.write("broken.cur", "not a cursor");
+    screen::CursorTable table;
+    EXPECT_EQ(table.cursor(screen::cursors::crIssueNormal).shape(), Qt::ArrowCursor);
+    ASSERT_TRUE(table.loadFile(4, issue.file("good.cur")));
+    EXPECT_EQ(table.cursor(4).hotSpot(), QPoint(4, 4));
+    EXPECT_FALSE(table.loadFile(4, issue.file("broken.cur")));
+    EXPECT_FALSE(table.loadFile(4, issue.file("missing.cur")));
+    EXPECT_EQ(table.cursor(4).shape(), Qt::BitmapCursor);
+    EXPECT_EQ(table.cursor(4).hotSpot(), QPoint(4, 4));
+    EXPECT_EQ(table.cursor(screen::cursors::crHandPoint).shape(), Qt::PointingHandCursor);
+}
+
+TEST(ZmenKurzory, GivesIssueCursorsButKeepsControlsOwnCursors) {
+    TempIssue issue;
+    issue.write("Sys/Engine.ini",
+                "[Cursors]\r\ndmNormal=arrow.cur\r\ndmWork=busy.ani\r\ndmLink=missing.cur\r\n");
+    issue.write("Sys/arrow.cur", assets::writeCursor(solid(Qt::yellow), {2, 3}));
+    issue.write("Sys/busy.ani",
+                assets::writeAnimatedCursor({solid(Qt::red), solid(Qt::blue)}, {16, 16}, 6));
+    platform::FakePreferences prefs;
+    config::IssueConfig cfg(issue.path(), true, config::Codepage(), prefs);
+    screen::CursorTable table;
+
+    QWidget window;
+    auto* plain = new QLabel(&window);
+    auto* own = new QLabel(&window);
+    own->setCursor(Qt::PointingHandCursor);
+    screen::Scene scene;
+    scene.add(screen::SceneControl{}).name = "Rub_1";
+    scene.find("Rub_1")->cursor = screen::cursors::crHandPoint;
+    scene.add(screen::SceneControl{}).name = "Panel1";
+
+    screen::ZmenKurzory(table, cfg, &window, &scene);
+    EXPECT_EQ(window.cursor().hotSpot(), QPoint(2, 3));
+    EXPECT_EQ(plain->cursor().hotSpot(), QPoint(2, 3));
+    EXPECT_EQ(own->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(scene.find("Rub_1")->cursor, screen::cursors::crHandPoint);
+    EXPECT_EQ(scene.find("Panel1")->cursor, screen::cursors::crIssueNormal);
+    EXPECT_TRUE(table.isLoaded(screen::cursors::crHourGlass));
+    // The missing link cursor leaves the platform's hand.
+    EXPECT_EQ(table.cursor(screen::cursors::crHandPoint).shape(), Qt::PointingHandCursor);
+}
+
+TEST(PictureLoader, ChoosesTheFormatByExtension) {
+    TempIssue issue;
+    QImage red = solid(Qt::red, {10, 6});
+    red.save(issue.file("a.bmp"), "BMP");
+    red.save(issue.file("a.dib"), "BMP");
+    red.save(issue.file("a.JPG"), "JPG");
+    red.save(issue.file("a.ico"), "ICO");
+    red.save(issue.file("png-inside.bmp"), "PNG");
+    issue.write("frames.gif", assets::writeGif({solid(Qt::red, {8, 8}), solid(Qt::blue, {8, 8})}));
+    issue.write("broken.jpg", "\xFF\xD8\xFF truncated");
+    issue.write("a.xyz", "x");
+
+    for (const char* ok : {"a.bmp", "a.dib", "a.JPG", "a.ico"}) {
+        const auto pic = screen::loadPicture(issue.file(ok));
+        EXPECT_TRUE(pic.ok()) << ok << ": " << pic.error.toStdString();
+        EXPECT_EQ(pic.image.size(), QSize(10, 6)) << ok;
+    }
+    EXPECT_EQ(QColor(screen::loadPicture(issue.file("frames.gif"), 0).image.pixel(1, 1)),
+              QColor(Qt::red));
+    EXPECT_EQ(QColor(screen::loadPicture(issue.file("frames.gif"), 1).image.pixel(1, 1)),
+              QColor(Qt::blue));
+
+    for (const char* bad : {"png-inside.bmp", "broken.jpg", "a.xyz", "missing.bmp", "noext"}) {
+        const auto pic = screen::loadPicture(issue.file(bad));
+        EXPECT_FALSE(pic.ok()) << bad;
+        EXPECT_TRUE(pic.image.isNull()) << bad;
+    }
+}
+
+TEST(SceneView, MapsPointerIntoTheScaledScene) {
+    screen::Scene scene;
+    screen::CursorTable table;
+    screen::SceneView view(scene, table);
+    const struct {
+        QSize widget;
+        QRect sceneRect;
+        QPoint in, out;
+    } cases[] = {
+        {{800, 600}, {0, 0, 800, 600}, {10, 20}, {10, 20}},
+        {{1600, 1200}, {0, 0, 1600, 1200}, {801, 3}, {400, 1}},
+        {{1920, 1080}, {240, 0, 1440, 1080}, {240, 0}, {0, 0}},
+        {{1920, 1080}, {240, 0, 1440, 1080}, {1679, 1079}, {799, 599}},
+        {{1920, 1080}, {240, 0, 1440, 1080}, {100, 500}, {-78, 277}},
+    };
+    for (const auto& c : cases) {
+        view.resize(c.widget);
+        EXPECT_EQ(view.sceneRect(), c.sceneRect);
+        EXPECT_EQ(view.toScene(c.in), c.out) << c.in.x() << "," << c.in.y();
+    }
+}

@@ -1,0 +1,165 @@
+#include "IssueAssets.h"
+
+#include <QtEndian>
+
+namespace vellora::assets {
+
+namespace {
+
+void put16(QByteArray& b, quint16 v) {
+    char c[2];
+    qToLittleEndian(v, c);
+    b.append(c, 2);
+}
+void put32(QByteArray& b, quint32 v) {
+    char c[4];
+    qToLittleEndian(v, c);
+    b.append(c, 4);
+}
+
+// LZW with 9-bit codes only: a clear code well before the table would need
+// 10 bits keeps every decoder in step, at some cost in size.
+QByteArray lzwLiterals(const QImage& indexed) {
+    QByteArray out;
+    quint32 acc = 0;
+    int bits = 0;
+    auto putCode = [&](int code) {
+        acc |= static_cast<quint32>(code) << bits;
+        bits += 9;
+        while (bits >= 8) {
+            out.append(static_cast<char>(acc & 0xFF));
+            acc >>= 8;
+            bits -= 8;
+        }
+    };
+    int sinceClear = 0;
+    putCode(256);
+    for (int y = 0; y < indexed.height(); ++y) {
+        const uchar* row = indexed.constScanLine(y);
+        for (int x = 0; x < indexed.width(); ++x) {
+            if (sinceClear == 250) {
+                putCode(256);
+                sinceClear = 0;
+            }
+            putCode(row[x]);
+            ++sinceClear;
+        }
+    }
+    putCode(257);
+    if (bits > 0)
+        out.append(static_cast<char>(acc & 0xFF));
+    return out;
+}
+
+QByteArray cursorImageData(const QImage& source) {
+    const QImage img = source.convertToFormat(QImage::Format_ARGB32);
+    const int w = img.width();
+    const int h = img.height();
+    const int maskStride = ((w + 31) / 32) * 4;
+    QByteArray b;
+    put32(b, 40);
+    put32(b, static_cast<quint32>(w));
+    put32(b, static_cast<quint32>(h * 2));
+    put16(b, 1);
+    put16(b, 32);
+    put32(b, 0);
+    put32(b, static_cast<quint32>(w * h * 4 + maskStride * h));
+    for (int i = 0; i < 4; ++i)
+        put32(b, 0);
+    for (int y = h - 1; y >= 0; --y) {
+        const auto* row = reinterpret_cast<const quint32*>(img.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            put32(b, row[x]);
+    }
+    b.append(QByteArray(maskStride * h, '\0'));
+    return b;
+}
+
+QByteArray iconFile(const QImage& image, QPoint hotspot) {
+    const QByteArray data = cursorImageData(image);
+    QByteArray b;
+    put16(b, 0);
+    put16(b, 2);
+    put16(b, 1);
+    b.append(static_cast<char>(image.width() >= 256 ? 0 : image.width()));
+    b.append(static_cast<char>(image.height() >= 256 ? 0 : image.height()));
+    b.append('\0');
+    b.append('\0');
+    put16(b, static_cast<quint16>(hotspot.x()));
+    put16(b, static_cast<quint16>(hotspot.y()));
+    put32(b, static_cast<quint32>(data.size()));
+    put32(b, 22);
+    return b + data;
+}
+
+void chunk(QByteArray& out, const char* id, const QByteArray& body) {
+    out.append(id, 4);
+    put32(out, static_cast<quint32>(body.size()));
+    out.append(body);
+    if (body.size() & 1)
+        out.append('\0');
+}
+
+} // namespace
+
+QByteArray writeGif(const std::vector<QImage>& frames, int delayCentiseconds) {
+    QByteArray b("GIF89a");
+    const int w = frames.empty() ? 1 : frames[0].width();
+    const int h = frames.empty() ? 1 : frames[0].height();
+    put16(b, static_cast<quint16>(w));
+    put16(b, static_cast<quint16>(h));
+    b.append('\0').append('\0').append('\0');
+    for (const QImage& frame : frames) {
+        QImage indexed =
+            frame.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+        QList<QRgb> table = indexed.colorTable();
+        table.resize(256);
+        b.append("\x21\xF9\x04", 3);
+        b.append('\x04'); // leave the frame in place
+        put16(b, static_cast<quint16>(delayCentiseconds));
+        b.append('\0').append('\0');
+        b.append('\x2C');
+        put16(b, 0);
+        put16(b, 0);
+        put16(b, static_cast<quint16>(indexed.width()));
+        put16(b, static_cast<quint16>(indexed.height()));
+        b.append('\x87');
+        for (QRgb c : table)
+            b.append(static_cast<char>(qRed(c))).append(static_cast<char>(qGreen(c)))
+                .append(static_cast<char>(qBlue(c)));
+        b.append('\x08');
+        const QByteArray data = lzwLiterals(indexed);
+        for (qsizetype at = 0; at < data.size(); at += 255) {
+            const auto n = std::min<qsizetype>(255, data.size() - at);
+            b.append(static_cast<char>(n));
+            b.append(data.constData() + at, n);
+        }
+        b.append('\0');
+    }
+    b.append('\x3B');
+    return b;
+}
+
+QByteArray writeCursor(const QImage& image, QPoint hotspot) { return iconFile(image, hotspot); }
+
+QByteArray writeAnimatedCursor(const std::vector<QImage>& frames, QPoint hotspot, int jiffies) {
+    QByteArray head;
+    put32(head, 36);
+    put32(head, static_cast<quint32>(frames.size()));
+    put32(head, static_cast<quint32>(frames.size()));
+    for (int i = 0; i < 4; ++i)
+        put32(head, 0);
+    put32(head, static_cast<quint32>(jiffies));
+    put32(head, 1); // frames are cursor files
+    QByteArray list("fram");
+    for (const QImage& f : frames)
+        chunk(list, "icon", iconFile(f, hotspot));
+    QByteArray body("ACON");
+    chunk(body, "anih", head);
+    chunk(body, "LIST", list);
+    QByteArray riff;
+    chunk(riff, "RIFF", body);
+    return riff;
+}
+
+} // namespace vellora::assets

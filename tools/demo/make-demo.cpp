@@ -1,0 +1,241 @@
+// Writes the bundled demo issue: Engine.ini, background, rubric and item
+// pictures, cursors, a font and articles, all made here from code.
+//
+//   make-demo OUTPUT_DIR [FONT.ttf]
+
+#include "IssueAssets.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <cstdio>
+#include <iconv.h>
+
+using namespace vellora;
+
+namespace {
+
+QString out;
+
+// Issue texts are written in the Central European Windows code page.
+QByteArray cp1250(const QString& text) {
+    QByteArray utf8 = text.toUtf8();
+    QByteArray result(utf8.size() * 2 + 1, '\0');
+    iconv_t cd = iconv_open("WINDOWS-1250", "UTF-8");
+    char* in = utf8.data();
+    size_t inLeft = utf8.size();
+    char* o = result.data();
+    size_t outLeft = result.size();
+    iconv(cd, &in, &inLeft, &o, &outLeft);
+    iconv_close(cd);
+    result.truncate(result.size() - static_cast<qsizetype>(outLeft));
+    return result;
+}
+
+void write(const QString& rel, const QByteArray& bytes) {
+    const QString path = out + u'/' + rel;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "make-demo: cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+}
+
+// Issue text files end their lines with CR LF.
+void writeText(const QString& rel, const QStringList& lines) {
+    write(rel, cp1250(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+}
+
+QByteArray jpeg(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 90);
+    return bytes;
+}
+
+QImage background() {
+    QImage img(800, 600, QImage::Format_RGB32);
+    QPainter p(&img);
+    QLinearGradient g(0, 0, 800, 600);
+    g.setColorAt(0, QColor(16, 28, 64));
+    g.setColorAt(1, QColor(4, 6, 16));
+    p.fillRect(img.rect(), g);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < 40; ++i) {
+        p.setPen(QColor(40, 60, 120, 60));
+        p.drawEllipse(QPoint(700, 80), 40 + i * 18, 40 + i * 18);
+    }
+    QFont f(QStringLiteral("DejaVu Serif"), 34, QFont::Bold);
+    p.setFont(f);
+    p.setPen(QColor(230, 200, 120));
+    p.drawText(QRect(20, 14, 760, 60), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("VELLORA"));
+    QFont s(QStringLiteral("DejaVu Sans"), 11);
+    p.setFont(s);
+    p.setPen(QColor(180, 190, 220));
+    p.drawText(QRect(20, 14, 760, 60), Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("ukázkové číslo 1/2026"));
+    // The frame around the article panel (200,88 577x480).
+    p.setPen(QPen(QColor(120, 100, 60), 2));
+    p.drawRect(QRect(196, 84, 585, 488));
+    return img;
+}
+
+QImage button(const QString& text, QSize size, bool lit) {
+    QImage img(size, QImage::Format_RGB32);
+    QPainter p(&img);
+    QLinearGradient g(0, 0, 0, size.height());
+    g.setColorAt(0, lit ? QColor(250, 210, 90) : QColor(60, 70, 110));
+    g.setColorAt(1, lit ? QColor(170, 110, 20) : QColor(25, 30, 55));
+    p.fillRect(img.rect(), g);
+    p.setPen(lit ? Qt::black : QColor(210, 215, 235));
+    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 12, QFont::Bold));
+    p.drawText(img.rect(), Qt::AlignCenter, text);
+    p.setPen(lit ? QColor(255, 240, 180) : QColor(90, 100, 150));
+    p.drawRect(img.rect().adjusted(0, 0, -1, -1));
+    return img;
+}
+
+QImage arrow(QColor fill) {
+    QImage img(32, 32, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.moveTo(1, 1);
+    path.lineTo(1, 22);
+    path.lineTo(7, 17);
+    path.lineTo(11, 26);
+    path.lineTo(15, 24);
+    path.lineTo(11, 16);
+    path.lineTo(19, 16);
+    path.closeSubpath();
+    p.fillPath(path, fill);
+    p.setPen(Qt::black);
+    p.drawPath(path);
+    return img;
+}
+
+QImage hand() {
+    QImage img(32, 32, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(250, 220, 120));
+    p.setPen(Qt::black);
+    p.drawRoundedRect(QRectF(8, 12, 14, 16), 4, 4);
+    p.drawRoundedRect(QRectF(10, 1, 5, 16), 2, 2);
+    return img;
+}
+
+QImage hourglass(int step) {
+    QImage img(32, 32, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(16, 16);
+    p.rotate(step * 45);
+    p.setPen(QPen(QColor(230, 200, 120), 3));
+    p.drawArc(QRect(-12, -12, 24, 24), 0, 270 * 16);
+    return img;
+}
+
+struct Rubric {
+    const char* article;
+    const char* picture;
+    QString label;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: make-demo OUTPUT_DIR [FONT.ttf]\n");
+        return 2;
+    }
+    out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+
+    const std::vector<Rubric> rubrics = {
+        {"uvod.txt", "rub_uvod.gif", QStringLiteral("Úvodník")},
+        {"hry.txt", "rub_hry.gif", QStringLiteral("Hry")},
+        {"hudba.txt", "rub_hudba.gif", QStringLiteral("Hudba")},
+        {"redakce.txt", "rub_redakce.gif", QStringLiteral("Redakce")},
+    };
+    QStringList ini = {
+        QStringLiteral("; Ukázkové číslo čtečky Vellora, vytvořené nástrojem make-demo"),
+        QStringLiteral("[Main]"),
+        QStringLiteral("Title=Vellora – ukázkové číslo 1/2026"),
+        QStringLiteral("PozadiPic=pozadi.jpg"),
+        QStringLiteral("ErrorText=chyba.txt"),
+        QStringLiteral("skladeb=0"),
+        QStringLiteral("Email=redakce@example.org"),
+        QString(),
+        QStringLiteral("[Rubrics]"),
+    };
+    for (std::size_t i = 0; i < rubrics.size(); ++i) {
+        const Rubric& r = rubrics[i];
+        ini << QStringLiteral("%1=%2,%3,,,,20,%4")
+                   .arg(i + 1)
+                   .arg(QLatin1String(r.article), QLatin1String(r.picture))
+                   .arg(100 + 60 * int(i));
+        write(QStringLiteral("Pictures/") + QLatin1String(r.picture),
+              assets::writeGif({button(r.label, {160, 44}, false), button(r.label, {160, 44}, true)}));
+    }
+    ini << QString() << QStringLiteral("[Items]") << QStringLiteral("TextArea=200,88,577,480")
+        << QStringLiteral("1=20,540,item_konec.gif,,,Ukončit diskmag,DMEXIT,") << QString()
+        << QStringLiteral("[Cursors]") << QStringLiteral("dmNormal=normal.cur")
+        << QStringLiteral("dmWork=work.ani") << QStringLiteral("dmLink=link.cur");
+    writeText(QStringLiteral("Sys/Engine.ini"), ini);
+    write(QStringLiteral("Pictures/item_konec.gif"),
+          assets::writeGif({button(QStringLiteral("Konec"), {160, 36}, false),
+                            button(QStringLiteral("Konec"), {160, 36}, true)}));
+    write(QStringLiteral("Pictures/pozadi.jpg"), jpeg(background()));
+
+    write(QStringLiteral("Sys/normal.cur"), assets::writeCursor(arrow(QColor(230, 200, 120)), {1, 1}));
+    write(QStringLiteral("Sys/link.cur"), assets::writeCursor(hand(), {12, 1}));
+    std::vector<QImage> busy;
+    for (int i = 0; i < 8; ++i)
+        busy.push_back(hourglass(i));
+    write(QStringLiteral("Sys/work.ani"), assets::writeAnimatedCursor(busy, {16, 16}, 6));
+
+    if (argc >= 3) {
+        QFile font(QString::fromLocal8Bit(argv[2]));
+        if (font.open(QIODevice::ReadOnly))
+            write(QStringLiteral("Sys/") + QFileInfo(font.fileName()).fileName(), font.readAll());
+    }
+
+    writeText(QStringLiteral("Texts/uvod.txt"),
+              {QStringLiteral("#FONT Verdana,16,X--,clYellow #ALIGN CENTER"),
+               QStringLiteral("Vítejte v ukázkovém čísle"),
+               QStringLiteral("#FONT Verdana,10,---,clWhite #ALIGN LEFT #TXTLIMIT 10,10"),
+               QString(),
+               QStringLiteral("Toto číslo ukazuje, co čtečka Vellora umí. Vlevo jsou rubriky,"),
+               QStringLiteral("dole tlačítko pro ukončení. Klávesa Esc se zeptá, zda chcete"),
+               QStringLiteral("diskmag opravdu ukončit."),
+               QString(),
+               QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy.")});
+    writeText(QStringLiteral("Texts/hry.txt"),
+              {QStringLiteral("#FONT Verdana,16,X--,clAqua"), QStringLiteral("Hry"),
+               QStringLiteral("#FONT Verdana,10,---,clWhite"),
+               QStringLiteral("Recenze her najdete v této rubrice.")});
+    writeText(QStringLiteral("Texts/hudba.txt"),
+              {QStringLiteral("#FONT Verdana,16,X--,clLime"), QStringLiteral("Hudba"),
+               QStringLiteral("#FONT Verdana,10,---,clWhite"),
+               QStringLiteral("Hudební moduly a zvuky čísla.")});
+    writeText(QStringLiteral("Texts/redakce.txt"),
+              {QStringLiteral("#FONT Verdana,16,X--,clFuchsia"), QStringLiteral("Redakce"),
+               QStringLiteral("#FONT Verdana,10,---,clWhite"),
+               QStringLiteral("Napište nám na redakce@example.org.")});
+    writeText(QStringLiteral("Texts/chyba.txt"),
+              {QStringLiteral("#FONT Verdana,12,X--,clRed"),
+               QStringLiteral("Článek se nepodařilo najít.")});
+    return 0;
+}
