@@ -9,7 +9,7 @@ struct StartOptions {
     QString issueDir;         // the executable's folder unless --issue is given
     bool developMode = false; // the last argument is exactly "/develope"
     bool help = false;
-    QString error;            // a usage error, for standard error
+    QString error; // a usage error, for standard error
 };
 
 // args without the program name. Words that are no option are ignored, as

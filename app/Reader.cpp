@@ -54,9 +54,8 @@ int runReader(const StartOptions& options, platform::Platform platform, Seams se
     }
 
     splash->hide();
-    QObject::connect(splash, &QObject::destroyed, &main, [&main, viewer] {
-        main.EndOfStartup(viewer);
-    });
+    QObject::connect(splash, &QObject::destroyed, &main,
+                     [&main, viewer] { main.EndOfStartup(viewer); });
     splash->deleteLater();
 
     if (firstFrameOnly)

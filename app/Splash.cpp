@@ -16,7 +16,9 @@ QPixmap splashPicture() {
     g.setColorAt(0, QColor(20, 24, 60));
     g.setColorAt(1, Qt::black);
     p.fillRect(image.rect(), g);
-    QFont f(QStringLiteral("DejaVu Serif"), 26, QFont::Bold);
+    // The application's own face: loading another one would slow the start.
+    QFont f = QGuiApplication::font();
+    f.setPointSize(26);
     p.setFont(f);
     p.setPen(QColor(230, 200, 120));
     p.drawText(QRect(0, 8, 320, 60), Qt::AlignCenter, QStringLiteral("Vellora"));

@@ -20,8 +20,7 @@ namespace {
 
 const QString kBuiltInTitle = QStringLiteral("Vellora engine");
 
-template <typename F>
-void call(const F& f) {
+template <typename F> void call(const F& f) {
     if (f)
         f();
 }
@@ -117,8 +116,8 @@ bool TForm1::FormCreate() {
 
 void TForm1::warnOnFriday13() {
     const QDate today = platform_.clock->today();
-    const QString text = QString::number(today.day()) + u'-' +
-                         platform_.clock->longDayName(today.dayOfWeek());
+    const QString text =
+        QString::number(today.day()) + u'-' + platform_.clock->longDayName(today.dayOfWeek());
     if (isFriday13(text))
         platform_.dialogs->messageBox(
             QStringLiteral("POZOR !!!  Dneska je pátek 13.\r\n\r\n"
@@ -131,8 +130,8 @@ void TForm1::registerFonts() {
     if (!config::folderExists(sys))
         return;
     const QDir dir(sys);
-    const auto files = dir.entryInfoList({QStringLiteral("*.ttf")}, QDir::Files,
-                                         QDir::Name | QDir::IgnoreCase);
+    const auto files =
+        dir.entryInfoList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& f : files)
         QFontDatabase::addApplicationFont(f.absoluteFilePath());
 }

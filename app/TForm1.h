@@ -60,9 +60,7 @@ public:
     QString ReadSRD(const QString& name, const QString& fallback) const {
         return issue_.ReadSRD(name, fallback);
     }
-    void WriteSRD(const QString& name, const QString& value) const {
-        issue_.WriteSRD(name, value);
-    }
+    void WriteSRD(const QString& name, const QString& value) const { issue_.WriteSRD(name, value); }
 
     screen::Scene& scene() { return scene_; }
     screen::SceneView* view() { return view_; }

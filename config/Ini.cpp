@@ -8,7 +8,9 @@ namespace {
 
 constexpr qsizetype kMaxValue = 254;
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 QByteArrayView trimmed(QByteArrayView v) {
     qsizetype b = 0;
@@ -82,6 +84,8 @@ QString listField(const QString& value, int n) {
     return v.toString();
 }
 
-int numericField(const QString& field) { return strToInt(field).value_or(0); }
+int numericField(const QString& field) {
+    return strToInt(field).value_or(0);
+}
 
 } // namespace vellora::config

@@ -11,8 +11,7 @@ namespace vellora::config {
 IssueConfig::IssueConfig(QString issueDir, bool developMode, const Codepage& codepage,
                          platform::Preferences& preferences)
     : issueDir_(std::move(issueDir)), developMode_(developMode), codepage_(codepage),
-      preferences_(preferences),
-      workFolder_(developMode_ ? issueDir_ : normalWorkFolder()) {}
+      preferences_(preferences), workFolder_(developMode_ ? issueDir_ : normalWorkFolder()) {}
 
 QString IssueConfig::dataFile(const QString& folder, const QString& name) const {
     return findInFolder(workFolder_, folder + u'/' + name);

@@ -14,7 +14,9 @@ namespace vellora::config {
 
 namespace {
 
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
+QByteArray native(const QString& path) {
+    return QFile::encodeName(path);
+}
 
 // Returns the reason the folder is unsafe, or empty. A missing folder is safe.
 QString checkOwnFolder(const QString& path) {

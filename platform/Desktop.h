@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QPoint>
-#include <QWidget>
 #include <QSize>
+#include <QWidget>
 #include <vector>
 
 namespace vellora::platform {

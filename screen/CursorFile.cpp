@@ -103,8 +103,8 @@ std::optional<CursorData> readAnimated(const QByteArray& b) {
     if (!walk(12, b.size()) || !haveHeader || frames.empty() || !(head.flags & 1))
         return std::nullopt;
 
-    const quint32 steps = head.steps ? std::min<quint32>(head.steps, kMaxSteps)
-                                     : static_cast<quint32>(frames.size());
+    const quint32 steps =
+        head.steps ? std::min<quint32>(head.steps, kMaxSteps) : static_cast<quint32>(frames.size());
     CursorData data;
     for (quint32 i = 0; i < steps; ++i) {
         const quint32 index = i < sequence.size() ? sequence[i] : i;

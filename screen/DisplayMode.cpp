@@ -19,7 +19,7 @@ std::optional<platform::DisplayMode> chooseMode(std::vector<platform::DisplayMod
 }
 
 std::optional<platform::DisplayMode> DXZmenRozliseni(platform::Display& display,
-                                                      platform::Dialogs& dialogs) {
+                                                     platform::Dialogs& dialogs) {
     const auto mode = chooseMode(display.modes());
     if (!mode) {
         dialogs.inform(QStringLiteral("Nelze zmenit rozliseni"));

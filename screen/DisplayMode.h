@@ -15,6 +15,6 @@ std::optional<platform::DisplayMode> chooseMode(std::vector<platform::DisplayMod
 // Switches the display to the chosen mode, or says "Nelze zmenit rozliseni"
 // and leaves it as it is.
 std::optional<platform::DisplayMode> DXZmenRozliseni(platform::Display& display,
-                                                      platform::Dialogs& dialogs);
+                                                     platform::Dialogs& dialogs);
 
 } // namespace vellora::screen

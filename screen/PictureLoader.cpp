@@ -34,10 +34,11 @@ Picture loadPicture(const QString& path, int frame) {
     reader.setDecideFormatFromContent(false);
     const QSize size = reader.size();
     if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
-        return {{}, QStringLiteral("Obrázek %1 je příliš velký (%2×%3)")
-                        .arg(path)
-                        .arg(size.width())
-                        .arg(size.height())};
+        return {{},
+                QStringLiteral("Obrázek %1 je příliš velký (%2×%3)")
+                    .arg(path)
+                    .arg(size.width())
+                    .arg(size.height())};
     QImage image;
     for (int i = 0; i <= frame; ++i) {
         if (i > 0 && !reader.canRead())

@@ -64,9 +64,9 @@ QPoint SceneView::toScene(QPoint p) const {
     const QRect r = sceneRect();
     if (r.isEmpty())
         return {-1, -1};
-    return QPoint(static_cast<int>(std::floor((p.x() - r.x()) * double(Scene::kWidth) / r.width())),
-                  static_cast<int>(
-                      std::floor((p.y() - r.y()) * double(Scene::kHeight) / r.height())));
+    return QPoint(
+        static_cast<int>(std::floor((p.x() - r.x()) * double(Scene::kWidth) / r.width())),
+        static_cast<int>(std::floor((p.y() - r.y()) * double(Scene::kHeight) / r.height())));
 }
 
 void SceneView::paintEvent(QPaintEvent*) {
@@ -95,8 +95,7 @@ void SceneView::mouseMoveEvent(QMouseEvent* e) {
     if (SceneControl* c = scene_.controlAt(p)) {
         if (c->onMouseMove)
             c->onMouseMove(p - c->rect.topLeft());
-    } else if (scene_.onBackgroundMove &&
-               QRect(0, 0, Scene::kWidth, Scene::kHeight).contains(p)) {
+    } else if (scene_.onBackgroundMove && QRect(0, 0, Scene::kWidth, Scene::kHeight).contains(p)) {
         scene_.onBackgroundMove(p);
     }
 }

@@ -76,7 +76,8 @@ TEST(ListField, CutsAtCommasWithoutTrimming) {
         {"1, 2", 2, " 2"},  {"", 1, ""},        {"a,", 2, ""},     {"a,b", -3, "a"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(config::listField(QString::fromLatin1(c.value), c.n), QString::fromLatin1(c.expected))
+        EXPECT_EQ(config::listField(QString::fromLatin1(c.value), c.n),
+                  QString::fromLatin1(c.expected))
             << c.value << " field " << c.n;
 }
 
@@ -248,7 +249,8 @@ TEST(DelDirTree, RemovesTwoLevelsAndKeepsWhatCannotGo) {
     config::DelDirTree(work);
     EXPECT_TRUE(QFileInfo::exists(issue.file("Engine.tmp/Sys/keep.ttf")));
     EXPECT_FALSE(QFileInfo::exists(issue.file("Engine.tmp/Texts")));
-    QFile::setPermissions(issue.file("Engine.tmp/Sys/keep.ttf"), QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(issue.file("Engine.tmp/Sys/keep.ttf"),
+                          QFile::ReadOwner | QFile::WriteOwner);
     config::DelDirTree(work);
     EXPECT_FALSE(QFileInfo::exists(work));
 

@@ -23,11 +23,16 @@ TEST(DisplayModeChoice, TakesTheDeepestAcceptedMode) {
         std::vector<DisplayMode> modes;
         std::optional<DisplayMode> expected;
     } cases[] = {
-        {"8, 16 and 32 bits", {{800, 600, 8}, {800, 600, 16}, {800, 600, 32}}, DisplayMode{800, 600, 16}},
+        {"8, 16 and 32 bits",
+         {{800, 600, 8}, {800, 600, 16}, {800, 600, 32}},
+         DisplayMode{800, 600, 16}},
         {"only 32 bits", {{800, 600, 32}}, std::nullopt},
-        {"24 among others", {{640, 480, 24}, {800, 600, 24}, {1024, 768, 24}, {800, 600, 8}},
+        {"24 among others",
+         {{640, 480, 24}, {800, 600, 24}, {1024, 768, 24}, {800, 600, 8}},
          DisplayMode{800, 600, 24}},
-        {"unsorted list", {{800, 600, 24}, {800, 600, 8}, {1280, 1024, 32}}, DisplayMode{800, 600, 24}},
+        {"unsorted list",
+         {{800, 600, 24}, {800, 600, 8}, {1280, 1024, 32}},
+         DisplayMode{800, 600, 24}},
         {"no 800x600", {{640, 480, 16}, {1024, 768, 16}}, std::nullopt},
         {"empty list", {}, std::nullopt},
     };
@@ -66,8 +71,8 @@ TEST(CursorFile, ReadsStaticAndAnimatedCursors) {
     EXPECT_EQ(still->frames[0].image.size(), QSize(32, 32));
     EXPECT_EQ(QColor(still->frames[0].image.pixel(3, 3)), QColor(Qt::red));
 
-    const auto moving = screen::readCursorFile(
-        assets::writeAnimatedCursor({solid(Qt::red), solid(Qt::blue), solid(Qt::green)}, {9, 2}, 12));
+    const auto moving = screen::readCursorFile(assets::writeAnimatedCursor(
+        {solid(Qt::red), solid(Qt::blue), solid(Qt::green)}, {9, 2}, 12));
     ASSERT_TRUE(moving);
     ASSERT_EQ(moving->frames.size(), 3u);
     EXPECT_EQ(moving->frames[1].hotspot, QPoint(9, 2));
@@ -85,14 +90,8 @@ TEST(CursorFile, RejectsMalformedFiles) {
     badChunk[16] = '\xFF'; // anih length past the end
     badChunk[17] = '\xFF';
     const QByteArray cases[] = {
-        {},
-        "garbage",
-        good.left(10),
-        good.left(good.size() / 2),
-        hugeOffset,
-        ani.left(40),
-        badChunk,
-        QByteArray("RIFF\0\0\0\0ACON", 12),
+        {},         "garbage",    good.left(10), good.left(good.size() / 2),
+        hugeOffset, ani.left(40), badChunk,      QByteArray("RIFF\0\0\0\0ACON", 12),
     };
     for (const auto& bytes : cases)
         EXPECT_FALSE(screen::readCursorFile(bytes)) << bytes.size() << " bytes";

@@ -2,9 +2,9 @@
 
 #include "platform/Platform.h"
 
+#include <QLocale>
 #include <QStringList>
 #include <deque>
-#include <QLocale>
 #include <map>
 #include <optional>
 

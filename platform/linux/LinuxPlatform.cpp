@@ -83,9 +83,7 @@ void onTerminationSignal(int sig) {
 
 MsgAnswer LinuxDialogs::messageBox(const QString& text, const QString& caption, MsgIcon icon,
                                    MsgButtons buttons) {
-    QMessageBox box(qtIcon(icon), caption.isEmpty() ? applicationTitle()
-                                                    : caption,
-                    text);
+    QMessageBox box(qtIcon(icon), caption.isEmpty() ? applicationTitle() : caption, text);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     const auto specs = buttonsFor(buttons);
     std::vector<std::pair<QPushButton*, MsgAnswer>> made;
@@ -152,18 +150,26 @@ std::vector<DisplayMode> LinuxDisplay::modes() {
     return {{800, 600, depth}};
 }
 
-bool LinuxDisplay::setMode(const DisplayMode&) { return true; }
+bool LinuxDisplay::setMode(const DisplayMode&) {
+    return true;
+}
 
 QSize LinuxPointer::screenSize() {
     auto* screen = QGuiApplication::primaryScreen();
     return screen ? screen->size() : QSize(800, 600);
 }
 
-QPoint LinuxPointer::pos() { return QCursor::pos(); }
+QPoint LinuxPointer::pos() {
+    return QCursor::pos();
+}
 
-void LinuxPointer::setPos(QPoint p) { QCursor::setPos(p); }
+void LinuxPointer::setPos(QPoint p) {
+    QCursor::setPos(p);
+}
 
-QDate LinuxClock::today() { return QDate::currentDate(); }
+QDate LinuxClock::today() {
+    return QDate::currentDate();
+}
 
 QString LinuxClock::longDayName(int dayOfWeek) {
     return QLocale::system().dayName(dayOfWeek, QLocale::LongFormat);

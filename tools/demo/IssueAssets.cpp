@@ -125,7 +125,8 @@ QByteArray writeGif(const std::vector<QImage>& frames, int delayCentiseconds) {
         put16(b, static_cast<quint16>(indexed.height()));
         b.append('\x87');
         for (QRgb c : table)
-            b.append(static_cast<char>(qRed(c))).append(static_cast<char>(qGreen(c)))
+            b.append(static_cast<char>(qRed(c)))
+                .append(static_cast<char>(qGreen(c)))
                 .append(static_cast<char>(qBlue(c)));
         b.append('\x08');
         const QByteArray data = lzwLiterals(indexed);
@@ -140,7 +141,9 @@ QByteArray writeGif(const std::vector<QImage>& frames, int delayCentiseconds) {
     return b;
 }
 
-QByteArray writeCursor(const QImage& image, QPoint hotspot) { return iconFile(image, hotspot); }
+QByteArray writeCursor(const QImage& image, QPoint hotspot) {
+    return iconFile(image, hotspot);
+}
 
 QByteArray writeAnimatedCursor(const std::vector<QImage>& frames, QPoint hotspot, int jiffies) {
     QByteArray head;

@@ -187,7 +187,8 @@ int main(int argc, char** argv) {
                    .arg(QLatin1String(r.article), QLatin1String(r.picture))
                    .arg(100 + 60 * int(i));
         write(QStringLiteral("Pictures/") + QLatin1String(r.picture),
-              assets::writeGif({button(r.label, {160, 44}, false), button(r.label, {160, 44}, true)}));
+              assets::writeGif(
+                  {button(r.label, {160, 44}, false), button(r.label, {160, 44}, true)}));
     }
     ini << QString() << QStringLiteral("[Items]") << QStringLiteral("TextArea=200,88,577,480")
         << QStringLiteral("1=20,540,item_konec.gif,,,Ukončit diskmag,DMEXIT,") << QString()
@@ -199,7 +200,8 @@ int main(int argc, char** argv) {
                             button(QStringLiteral("Konec"), {160, 36}, true)}));
     write(QStringLiteral("Pictures/pozadi.jpg"), jpeg(background()));
 
-    write(QStringLiteral("Sys/normal.cur"), assets::writeCursor(arrow(QColor(230, 200, 120)), {1, 1}));
+    write(QStringLiteral("Sys/normal.cur"),
+          assets::writeCursor(arrow(QColor(230, 200, 120)), {1, 1}));
     write(QStringLiteral("Sys/link.cur"), assets::writeCursor(hand(), {12, 1}));
     std::vector<QImage> busy;
     for (int i = 0; i < 8; ++i)
@@ -219,8 +221,7 @@ int main(int argc, char** argv) {
                QString(),
                QStringLiteral("Toto číslo ukazuje, co čtečka Vellora umí. Vlevo jsou rubriky,"),
                QStringLiteral("dole tlačítko pro ukončení. Klávesa Esc se zeptá, zda chcete"),
-               QStringLiteral("diskmag opravdu ukončit."),
-               QString(),
+               QStringLiteral("diskmag opravdu ukončit."), QString(),
                QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy.")});
     writeText(QStringLiteral("Texts/hry.txt"),
               {QStringLiteral("#FONT Verdana,16,X--,clAqua"), QStringLiteral("Hry"),
@@ -234,8 +235,7 @@ int main(int argc, char** argv) {
               {QStringLiteral("#FONT Verdana,16,X--,clFuchsia"), QStringLiteral("Redakce"),
                QStringLiteral("#FONT Verdana,10,---,clWhite"),
                QStringLiteral("Napište nám na redakce@example.org.")});
-    writeText(QStringLiteral("Texts/chyba.txt"),
-              {QStringLiteral("#FONT Verdana,12,X--,clRed"),
-               QStringLiteral("Článek se nepodařilo najít.")});
+    writeText(QStringLiteral("Texts/chyba.txt"), {QStringLiteral("#FONT Verdana,12,X--,clRed"),
+                                                  QStringLiteral("Článek se nepodařilo najít.")});
     return 0;
 }

@@ -1,0 +1,22 @@
+// The floor for start-up measurements: a bare Qt window shown full screen,
+// ending at its first paint.
+#include <QApplication>
+#include <QPainter>
+#include <QWidget>
+
+namespace {
+class Bare : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), Qt::black);
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    }
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    Bare w;
+    w.showFullScreen();
+    return QApplication::exec();
+}
