@@ -101,48 +101,46 @@ QImage button(const QString& text, QSize size, bool lit) {
     return img;
 }
 
-QImage arrow(QColor fill) {
+// A 32x32 cursor picture drawn by the given function on a clear ground.
+template <typename Draw> QImage cursorPicture(Draw draw) {
     QImage img(32, 32, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.moveTo(1, 1);
-    path.lineTo(1, 22);
-    path.lineTo(7, 17);
-    path.lineTo(11, 26);
-    path.lineTo(15, 24);
-    path.lineTo(11, 16);
-    path.lineTo(19, 16);
-    path.closeSubpath();
-    p.fillPath(path, fill);
-    p.setPen(Qt::black);
-    p.drawPath(path);
+    draw(p);
     return img;
+}
+
+QImage arrow(QColor fill) {
+    return cursorPicture([fill](QPainter& p) {
+        QPainterPath path;
+        path.moveTo(1, 1);
+        for (QPointF pt : {QPointF(1, 22), QPointF(7, 17), QPointF(11, 26), QPointF(15, 24),
+                           QPointF(11, 16), QPointF(19, 16)})
+            path.lineTo(pt);
+        path.closeSubpath();
+        p.fillPath(path, fill);
+        p.setPen(Qt::black);
+        p.drawPath(path);
+    });
 }
 
 QImage hand() {
-    QImage img(32, 32, QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(250, 220, 120));
-    p.setPen(Qt::black);
-    p.drawRoundedRect(QRectF(8, 12, 14, 16), 4, 4);
-    p.drawRoundedRect(QRectF(10, 1, 5, 16), 2, 2);
-    return img;
+    return cursorPicture([](QPainter& p) {
+        p.setBrush(QColor(250, 220, 120));
+        p.setPen(Qt::black);
+        p.drawRoundedRect(QRectF(8, 12, 14, 16), 4, 4);
+        p.drawRoundedRect(QRectF(10, 1, 5, 16), 2, 2);
+    });
 }
 
 QImage hourglass(int step) {
-    QImage img(32, 32, QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.translate(16, 16);
-    p.rotate(step * 45);
-    p.setPen(QPen(QColor(230, 200, 120), 3));
-    p.drawArc(QRect(-12, -12, 24, 24), 0, 270 * 16);
-    return img;
+    return cursorPicture([step](QPainter& p) {
+        p.translate(16, 16);
+        p.rotate(step * 45);
+        p.setPen(QPen(QColor(230, 200, 120), 3));
+        p.drawArc(QRect(-12, -12, 24, 24), 0, 270 * 16);
+    });
 }
 
 struct Rubric {
