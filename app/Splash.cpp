@@ -58,7 +58,9 @@ TFrmSplash::TFrmSplash() : QWidget(nullptr, Qt::FramelessWindowHint | Qt::Window
     QFont font = Label1->font();
     font.setPointSize(10);
     Label1->setFont(font);
-    Label1->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    QPalette labelPalette = Label1->palette();
+    labelPalette.setColor(QPalette::WindowText, Qt::white);
+    Label1->setPalette(labelPalette);
 
     Gauge1 = new Gauge(this);
     Gauge1->setGeometry(8, 104, 305, 17);
