@@ -1,0 +1,91 @@
+#include "article/Markup.h"
+#include "config/Codepage.h"
+
+#include <gtest/gtest.h>
+
+using namespace vellora;
+using article::NactiUdaje;
+
+namespace {
+
+// "word|p1|p2" for each command, joined with " ; ".
+QString describe(const std::vector<article::TCommand>& commands) {
+    QStringList out;
+    for (const auto& c : commands) {
+        EXPECT_EQ(c.ParamCount, c.Params.size());
+        out << QStringList{c.Name, c.Params.join(u'|')}.join(u'|');
+    }
+    return out.join(QStringLiteral(" ; "));
+}
+
+} // namespace
+
+TEST(NactiUdaje, CutsLinesIntoCommandsAndParameters) {
+    const struct {
+        const char* line;
+        const char* expected;
+    } cases[] = {
+        {"#FONT Arial,12,X--,clRed #ALIGN CENTER", "#FONT|Arial|12|X--|clRed ; #ALIGN|CENTER"},
+        {"#ALIGN CENTER#FONT Arial,12,---,clRed", "#ALIGN|CENTE ; #FONT|Arial|12|---|clRed"},
+        {"#font arial,12,---,clred", "#font|arial|12|---|clred"},
+        {"#FONT  Arial,12,---,clRed", "#FONT| Arial|12|---|clRed"},
+        {"#TXTLIMIT 20, 500", "#TXTLIMIT|20| 500"},
+        {"#PIC a.jpg,,x", "#PIC|a.jpg|,x"},
+        {"#PIC a.jpg,", "#PIC|a.jpg"},
+        {"Top #1", "Top| ; #1|"},
+        {"Nadpis #ALIGN CENTER", "Nadpis| ; #ALIGN|CENTER"},
+        {"Just text", "Just|text"},
+        {"#RESETPOS", "#RESETPOS|"},
+        {"#RESETPOS ", "#RESETPOS|"},
+        {"#RESETPOS #DEFTEXT", "#RESETPOS| ; #DEFTEXT|"},
+        {"#ALIGN LEFT #", "#ALIGN|LEFT"},
+        {" #FONT Arial", "| ; #FONT|Arial"},
+        {"#", "#|"},
+        {"##", "|"}, // the first piece loses its only character: text
+        {"#A ##B", "#A| ; #B|"},
+        {" ", " |"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(describe(NactiUdaje(QString::fromUtf8(c.line))), QString::fromUtf8(c.expected))
+            << c.line;
+}
+
+TEST(NactiUdaje, TablesGrowWithoutLimit) {
+    QString many;
+    for (int i = 0; i < 200; ++i)
+        many += QStringLiteral("#X%1 ").arg(i);
+    EXPECT_EQ(NactiUdaje(many).size(), 200u);
+
+    QString params = QStringLiteral("#LNKT a");
+    for (int i = 0; i < 500; ++i)
+        params += QStringLiteral(",t%1").arg(i);
+    const auto commands = NactiUdaje(params);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].ParamCount, 501);
+    EXPECT_EQ(commands[0].P(501), QStringLiteral("t499"));
+    EXPECT_EQ(commands[0].P(502), QString());
+    EXPECT_EQ(commands[0].P(0), QString());
+}
+
+TEST(ArticleLines, EndAtCrLfOrLoneCrAndStopAtCtrlZ) {
+    const config::Codepage cp("windows-1250");
+    const struct {
+        QByteArray bytes;
+        QStringList lines;
+    } cases[] = {
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\rb", {"a", "b"}},
+        {"a\nb\r\n", {"a\nb"}},
+        {"a\r\n\r\nb", {"a", "", "b"}},
+        {"  kept as is \t\r\n", {"  kept as is \t"}},
+        {"a\r\nb\x1A\r\nhidden\r\n", {"a", "b"}},
+        {"\x1A"
+         "all hidden",
+         {}},
+        {"", {}},
+        {QByteArray("nul\0byte\r\n", 10), {QString::fromLatin1("nul\0byte", 8)}},
+        {"\xE8\xED\x9Alo", {QStringLiteral("číšlo")}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(article::readArticleLines(c.bytes, cp), c.lines) << c.bytes.toStdString();
+}
