@@ -1,3 +1,4 @@
+#include "article/Colors.h"
 #include "article/Markup.h"
 #include "config/Codepage.h"
 
@@ -88,4 +89,30 @@ TEST(ArticleLines, EndAtCrLfOrLoneCrAndStopAtCtrlZ) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(article::readArticleLines(c.bytes, cp), c.lines) << c.bytes.toStdString();
+}
+
+TEST(ZjistiBarvu, NamesNumbersAndWhiteForTheRest) {
+    const struct {
+        const char* text;
+        article::Colour expected;
+    } cases[] = {
+        {"clRed", 0x0000FF},     {"clred", 0x0000FF},    {"CLAQUA", 0xFFFF00},
+        {"xxNavy", 0x800000},    {"clOrange", 0xFFFFFF}, {"", 0xFFFFFF},
+        {"c", 0xFFFFFF},         {"K$0000FF", 0x0000FF}, {"k255", 0x0000FF},
+        {"K0x00FF00", 0x00FF00}, {"K-1", 0xFFFFFFFF},    {"clBlack", 0x000000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(article::ZjistiBarvu(QString::fromLatin1(c.text)), c.expected) << c.text;
+    for (const char* bad : {"K", "Kred", "K 12 ", "K$"})
+        EXPECT_THROW(article::ZjistiBarvu(QString::fromLatin1(bad)), article::ConversionError)
+            << bad;
+}
+
+TEST(ColorSlots, FillAndShiftWithinTheByteRange) {
+    article::TColorSlot slot;
+    article::FillCol(slot, 0x336699);
+    EXPECT_EQ(std::tie(slot.R, slot.G, slot.B), std::make_tuple(0x99, 0x66, 0x33));
+    article::ChangeCol(slot, 200, -200, 0);
+    EXPECT_EQ(std::tie(slot.R, slot.G, slot.B), std::make_tuple(255, 0, 0x33));
+    EXPECT_EQ(slot.Color, 0x3300FFu);
 }
