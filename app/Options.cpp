@@ -18,11 +18,22 @@ StartOptions parseOptions(const QStringList& args, const QString& executableDir)
                 return o;
             }
             o.issueDir = args[++i];
+        } else if (a == u"--render" || a == u"--out" || a == u"--page-info") {
+            if (i + 1 >= args.size() || (o.developMode && i + 2 == args.size())) {
+                o.error = QStringLiteral("%1 needs a value").arg(a);
+                return o;
+            }
+            QString& target = a == u"--render" ? o.render : a == u"--out" ? o.out : o.pageInfo;
+            target = args[++i];
         } else if (a.startsWith(u"--")) {
             o.error = QStringLiteral("unknown option %1").arg(a);
             return o;
         }
     }
+    if (!o.render.isEmpty() && o.out.isEmpty())
+        o.error = QStringLiteral("--render needs --out FILE.png");
+    else if (!o.render.isEmpty() && !o.pageInfo.isEmpty())
+        o.error = QStringLiteral("--render and --page-info go one at a time");
     o.issueDir = QDir(o.issueDir).absolutePath();
     return o;
 }
@@ -30,6 +41,8 @@ StartOptions parseOptions(const QStringList& args, const QString& executableDir)
 QString usageText() {
     return QStringLiteral(
         "Usage: vellora [--issue DIR] [/develope]\n"
+        "       vellora --render NAME --out FILE.png [--issue DIR] [/develope]\n"
+        "       vellora --page-info NAME [--issue DIR] [/develope]\n"
         "\n"
         "Reads the diskmag issue in DIR (default: the folder of the executable).\n"
         "\n"
@@ -37,7 +50,16 @@ QString usageText() {
         "                mode the issue's data folders (Sys, Texts, Pictures, ...)\n"
         "  /develope     development mode, only as the last argument: read the\n"
         "                data straight from the issue folder, unpack nothing\n"
-        "  --help        this text\n");
+        "  --render NAME lay out the article NAME as the reader would and write\n"
+        "                its whole page to FILE.png; no window is shown\n"
+        "  --page-info NAME\n"
+        "                print the article's page size, line count, links and\n"
+        "                layout error as one line of JSON\n"
+        "  --help        this text\n"
+        "\n"
+        "--render and --page-info exit with 0 when the page laid out, 1 after a\n"
+        "layout error (the page so far is still written), 2 for a usage error\n"
+        "or an article that cannot be found.\n");
 }
 
 } // namespace vellora::app

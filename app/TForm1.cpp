@@ -1,7 +1,10 @@
 #include "app/TForm1.h"
 
+#include "app/IssueFonts.h"
 #include "app/Splash.h"
+#include "app/TextArea.h"
 #include "config/Paths.h"
+#include "config/Text.h"
 #include "config/WorkFolder.h"
 #include "platform/AppTitle.h"
 #include "screen/Cursors.h"
@@ -12,6 +15,7 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace vellora::app {
@@ -30,17 +34,13 @@ template <typename F> void call(const F& f) {
 bool isFriday13(const QString& text) {
     if (text == u"13-pátek")
         return true;
-    QString upper = text;
-    for (QChar& c : upper)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - 32);
-    return upper == u"13-FRIDAY";
+    return config::asciiUpper(text) == u"13-FRIDAY";
 }
 
 TForm1::TForm1(platform::Platform platform, config::IssueConfig& issue,
                screen::CursorTable& cursors, Seams seams, TFrmSplash* splash)
     : QWidget(nullptr), platform_(platform), issue_(issue), cursors_(cursors),
-      seams_(std::move(seams)), splash_(splash) {
+      seams_(std::move(seams)), splash_(splash), engine_(issue, *platform.dialogs) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kBuiltInTitle);
     setWindowFlag(Qt::FramelessWindowHint);
@@ -61,7 +61,21 @@ TForm1::TForm1(platform::Platform platform, config::IssueConfig& issue,
     panel.name = QStringLiteral("Panel1");
     panel.rect = QRect(200, 88, 577, 480);
     panel.visible = false;
+    // The page picture sits 4 pixels left of the panel and scrolls inside it.
+    panel.paint = [this](QPainter& p, const QRect& r) {
+        p.save();
+        p.setClipRect(r);
+        p.fillRect(r, Qt::black);
+        p.drawImage(r.left() - 4, r.top() + scrollOffset, engine_.canvas.image());
+        p.restore();
+    };
     panel_ = &scene_.add(std::move(panel));
+
+    engine_.setScreenCursor = [this](int number) { cursors_.setScreenCursor(number); };
+    engine_.pageChanged = [this] {
+        scrollOffset = 0;
+        view_->update();
+    };
 }
 
 bool TForm1::FormCreate() {
@@ -95,7 +109,7 @@ bool TForm1::FormCreate() {
 
     warnOnFriday13();
     call(seams_.Bass_Inicializace);
-    registerFonts();
+    registerIssueFonts(issue_);
 
     const QString title = issue_.ini(QStringLiteral("Main"), QStringLiteral("Title"));
     if (!title.isEmpty()) {
@@ -104,7 +118,7 @@ bool TForm1::FormCreate() {
     }
     loadBackground();
 
-    call(seams_.LocateTextArea);
+    LocateTextArea();
     call(seams_.ZobrazNazvyRubrik);
     call(seams_.PridejItems);
     call(seams_.Hrat_Midi);
@@ -125,17 +139,6 @@ void TForm1::warnOnFriday13() {
             QStringLiteral("Pátek 13."), platform::MsgIcon::Information, platform::MsgButtons::Ok);
 }
 
-void TForm1::registerFonts() {
-    const QString sys = issue_.dataFile(QStringLiteral("Sys"), QString());
-    if (!config::folderExists(sys))
-        return;
-    const QDir dir(sys);
-    const auto files =
-        dir.entryInfoList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& f : files)
-        QFontDatabase::addApplicationFont(f.absoluteFilePath());
-}
-
 void TForm1::loadBackground() {
     const QString name = issue_.ini(QStringLiteral("Main"), QStringLiteral("PozadiPic"));
     if (name.isEmpty())
@@ -154,12 +157,29 @@ void TForm1::loadBackground() {
     view_->update();
 }
 
+void TForm1::LocateTextArea() {
+    const TextArea area = readTextArea(issue_);
+    if (!area.fromIssue)
+        return;
+    panel_->rect = area.rect;
+    engine_.TxtImageWidth = area.pageWidth();
+    engine_.Panel1Height = area.rect.height();
+}
+
 void TForm1::EndOfStartup(QWidget* viewer) {
     const QSize screen = platform_.pointer->screenSize();
     platform_.pointer->setPos(QPoint(screen.width() / 2, screen.height() / 2));
     screen::ZmenKurzory(cursors_, issue_, this, &scene_);
     screen::ZmenKurzory(cursors_, issue_, viewer);
-    call(seams_.OpenFirstRubric);
+    if (seams_.OpenFirstRubric) {
+        seams_.OpenFirstRubric();
+    } else {
+        // Until the rubric bar is built, the first rubric's article opens
+        // directly.
+        const QString first = issue_.iniParam(QStringLiteral("Rubrics"), QStringLiteral("1"), 1);
+        if (!issue_.ini(QStringLiteral("Rubrics"), QStringLiteral("1")).isEmpty())
+            engine_.Otevri_Clanek(first, true, true);
+    }
     QCoreApplication::processEvents();
     panel_->visible = true;
     view_->update();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "article/ArticleEngine.h"
 #include "config/IssueConfig.h"
 #include "platform/Platform.h"
 #include "screen/CursorTable.h"
@@ -19,7 +20,6 @@ struct Seams {
     // taken over.
     std::function<bool(const QString& pack, const QString& target)> ExtractArchive;
     std::function<void()> Bass_Inicializace;
-    std::function<void()> LocateTextArea;
     std::function<void()> ZobrazNazvyRubrik;
     std::function<void()> PridejItems;
     std::function<void()> Hrat_Midi;
@@ -65,6 +65,12 @@ public:
     screen::Scene& scene() { return scene_; }
     screen::SceneView* view() { return view_; }
     screen::SceneControl& Panel1() { return *panel_; }
+    article::ArticleEngine& engine() { return engine_; }
+    // Places the article panel from the issue's TextArea.
+    void LocateTextArea();
+    // The top of the page picture in the panel: 0, or negative when the page
+    // is scrolled down.
+    int scrollOffset = 0;
     QString title() const { return windowTitle(); }
 
     int ExtractMode = 0;
@@ -79,7 +85,6 @@ protected:
 
 private:
     void warnOnFriday13();
-    void registerFonts();
     void loadBackground();
 
     platform::Platform platform_;
@@ -90,6 +95,7 @@ private:
     screen::Scene scene_;
     screen::SceneView* view_ = nullptr;
     screen::SceneControl* panel_ = nullptr;
+    article::ArticleEngine engine_;
     bool closed_ = false;
     bool painted_ = false;
 };

@@ -1,4 +1,5 @@
 #include "app/Reader.h"
+#include "app/Render.h"
 #include "platform/linux/LinuxPlatform.h"
 
 #include <QApplication>
@@ -7,6 +8,10 @@
 using namespace vellora;
 
 int main(int argc, char** argv) {
+    // The editors' tools lay pages out without a window or a display.
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--render") == 0 || qstrcmp(argv[i], "--page-info") == 0)
+            qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Mossbridge"));
 
@@ -23,6 +28,9 @@ int main(int argc, char** argv) {
                      qPrintable(app::usageText()));
         return 2;
     }
+
+    if (options.headless())
+        return app::runPageTool(options);
 
     platform::LinuxPlatform linux;
     app::Seams seams;

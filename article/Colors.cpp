@@ -1,6 +1,7 @@
 #include "article/Colors.h"
 
 #include "config/Numbers.h"
+#include "config/Text.h"
 
 #include <algorithm>
 
@@ -12,16 +13,8 @@ int toInt(const QString& text) {
     throw ConversionError(QStringLiteral("'%1' není platné celé číslo").arg(text));
 }
 
-QString asciiUpper(const QString& text) {
-    QString upper = text;
-    for (QChar& c : upper)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - 32);
-    return upper;
-}
-
 Colour ZjistiBarvu(const QString& text) {
-    const QString u = asciiUpper(text);
+    const QString u = config::asciiUpper(text);
     if (u.startsWith(u'K'))
         return static_cast<Colour>(toInt(u.mid(1)));
     static const struct {

@@ -1,27 +1,13 @@
 #pragma once
 
+#include "article/Errors.h"
+
 #include <QString>
-#include <stdexcept>
 
 namespace vellora::article {
 
-// A markup parameter that must be a number and is not. It ends the page
-// layout at its command; its text goes to the reader.
-class ConversionError : public std::runtime_error {
-public:
-    explicit ConversionError(const QString& text)
-        : std::runtime_error(text.toStdString()), text_(text) {}
-    const QString& text() const { return text_; }
-
-private:
-    QString text_;
-};
-
 // A markup integer (see config::strToInt), or a ConversionError.
 int toInt(const QString& text);
-
-// Upper case for markup keywords: only the letters a to z change.
-QString asciiUpper(const QString& text);
 
 // Colours are 0x00BBGGRR: red in the low byte.
 using Colour = quint32;

@@ -86,7 +86,6 @@ struct Harness {
             return true;
         };
         s.Bass_Inicializace = rec("Bass_Inicializace");
-        s.LocateTextArea = rec("LocateTextArea");
         s.ZobrazNazvyRubrik = rec("ZobrazNazvyRubrik");
         s.PridejItems = rec("PridejItems");
         s.Hrat_Midi = rec("Hrat_Midi");
@@ -107,7 +106,8 @@ struct Harness {
 TEST(Startup, RunsInItsOrderAndShutsDownInReverse) {
     Harness h;
     h.fake.clock.date = QDate(2026, 11, 13);
-    h.issue.write("Sys/Engine.ini", "[Main]\r\nTitle=Demo\r\n");
+    h.issue.write("Sys/Engine.ini",
+                  "[Main]\r\nTitle=Demo\r\n[Items]\r\nTextArea=100,50,400,300\r\n");
     auto& form = h.make();
     ASSERT_TRUE(form.FormCreate());
     QWidget viewer;
@@ -118,7 +118,6 @@ TEST(Startup, RunsInItsOrderAndShutsDownInReverse) {
         QString::fromUtf8("dialogs.message:POZOR !!!  Dneska je pátek 13.\r\n\r\n"
                           "Doporučuji co nejdříve zkontrolovat systém proti virům"),
         "Bass_Inicializace",
-        "LocateTextArea",
         "ZobrazNazvyRubrik",
         "PridejItems",
         "Hrat_Midi",
@@ -134,6 +133,8 @@ TEST(Startup, RunsInItsOrderAndShutsDownInReverse) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Demo"));
     EXPECT_EQ(platform::applicationTitle(), QStringLiteral("Demo"));
     EXPECT_TRUE(form.Panel1().visible);
+    EXPECT_EQ(form.Panel1().rect, QRect(100, 50, 400, 300));
+    EXPECT_EQ(form.engine().TxtImageWidth, 400);
     EXPECT_TRUE(QFileInfo::exists(h.issue.path())); // development mode deletes nothing
 }
 

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -107,6 +108,13 @@ MsgAnswer LinuxDialogs::messageBox(const QString& text, const QString& caption, 
         if (box.clickedButton() == button)
             return answer;
     return escapeAnswer(specs);
+}
+
+MsgAnswer ConsoleDialogs::messageBox(const QString& text, const QString& caption, MsgIcon,
+                                     MsgButtons buttons) {
+    std::fprintf(stderr, "%s: %s\n", qPrintable(caption.isEmpty() ? applicationTitle() : caption),
+                 qPrintable(text));
+    return buttonsFor(buttons).front().answer;
 }
 
 void LinuxDesktop::takeOver(QWidget* mainWindow) {

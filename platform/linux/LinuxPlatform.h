@@ -17,6 +17,14 @@ public:
                          MsgButtons buttons) override;
 };
 
+// Message boxes for the command-line tools: the text goes to standard error
+// and the first button answers.
+class ConsoleDialogs : public Dialogs {
+public:
+    MsgAnswer messageBox(const QString& text, const QString& caption, MsgIcon icon,
+                         MsgButtons buttons) override;
+};
+
 // A modern desktop has no work area or task bar to take away: the reader's
 // main window goes full screen above everything and grabs the keyboard, so the
 // desktop's task-switching keys reach the reader instead.

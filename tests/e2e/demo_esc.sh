@@ -16,6 +16,7 @@ xpid=$!
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 unset QT_QPA_PLATFORM
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(dirname "$0")/../lsan.supp}
 export XDG_CONFIG_HOME=$work/config
 
 "$reader" --issue "$issue" /develope >"$work/reader.log" 2>&1 &
@@ -32,9 +33,9 @@ done
 case "$title" in *ukázkové*) ;; *) fail "no main window with the issue's title (got '$title')" ;; esac
 sleep 1
 
-# The background fills the screen's centre: the scaled picture is not black.
+# Left of the article panel the scaled background picture shows, not black.
 import -window root "$work/shot.png" 2>/dev/null || fail "no screenshot"
-centre=$(convert "$work/shot.png" -crop 1x1+512+700 -format '%[fx:int(255*(r+g+b))]' info:)
+centre=$(convert "$work/shot.png" -crop 1x1+128+384 -format '%[fx:int(255*(r+g+b))]' info:)
 [ "${centre:-0}" -gt 0 ] || fail "the navigation screen is black"
 
 for _ in $(seq 20); do

@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
     writeText(QStringLiteral("Texts/uvod.txt"),
               {QStringLiteral("#FONT Verdana,16,X--,clYellow #ALIGN CENTER"),
                QStringLiteral("Vítejte v ukázkovém čísle"),
-               QStringLiteral("#FONT Verdana,10,---,clWhite #ALIGN LEFT #TXTLIMIT 10,10"),
+               QStringLiteral("#FONT Verdana,10,---,clWhite #ALIGN LEFT #TXTLIMIT 20,557"),
                QString(),
                QStringLiteral("Toto číslo ukazuje, co čtečka Vellora umí. Vlevo jsou rubriky,"),
                QStringLiteral("dole tlačítko pro ukončení. Klávesa Esc se zeptá, zda chcete"),

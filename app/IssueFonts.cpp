@@ -1,0 +1,21 @@
+#include "app/IssueFonts.h"
+
+#include "config/Paths.h"
+
+#include <QDir>
+#include <QFontDatabase>
+
+namespace vellora::app {
+
+void registerIssueFonts(const config::IssueConfig& issue) {
+    const QString sys = issue.dataFile(QStringLiteral("Sys"), QString());
+    if (!config::folderExists(sys))
+        return;
+    const QDir dir(sys);
+    const auto files =
+        dir.entryInfoList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& f : files)
+        QFontDatabase::addApplicationFont(f.absoluteFilePath());
+}
+
+} // namespace vellora::app

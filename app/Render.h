@@ -1,0 +1,11 @@
+#pragma once
+
+#include "app/Options.h"
+
+namespace vellora::app {
+
+// The editors' tools: --render and --page-info. Lays the article out exactly
+// as the reader does, without a window. Returns the exit status.
+int runPageTool(const StartOptions& options);
+
+} // namespace vellora::app

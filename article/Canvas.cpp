@@ -1,0 +1,153 @@
+#include "article/Canvas.h"
+
+#include <cstdlib>
+
+namespace vellora::article {
+
+namespace {
+
+// Points to pixels at 96 per inch, rounded the way the platform's MulDiv
+// rounds, and kept within sizes a page can show.
+int pixelSize(int points) {
+    const long long scaled = std::llabs(static_cast<long long>(points)) * 96;
+    const int pixels = static_cast<int>((scaled + 36) / 72);
+    return std::clamp(pixels, 1, 2000);
+}
+
+} // namespace
+
+QColor toQColor(Colour c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+void registerFontSubstitutes() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    QFont::insertSubstitutions(QStringLiteral("Verdana"),
+                               {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Arial"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+}
+
+PageCanvas::PageCanvas() = default;
+PageCanvas::~PageCanvas() {
+    finish();
+}
+
+void PageCanvas::reset(int width, int height) {
+    finish();
+    image_ = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+    image_.fill(Qt::black);
+}
+
+void PageCanvas::finish() {
+    painter_.reset();
+}
+
+QPainter& PageCanvas::painter() {
+    if (!painter_) {
+        painter_ = std::make_unique<QPainter>(&image_);
+        painter_->setBackgroundMode(Qt::TransparentMode);
+        painter_->setBrush(Qt::NoBrush);
+    }
+    return *painter_;
+}
+
+const QFont& PageCanvas::qfont() {
+    if (builtFor_ && builtFor_->Name == font.Name && builtFor_->Size == font.Size &&
+        builtFor_->Bold == font.Bold && builtFor_->Italic == font.Italic &&
+        builtFor_->Underline == font.Underline && builtFor_->StrikeOut == font.StrikeOut)
+        return qfont_;
+    QFont f(font.Name);
+    f.setPixelSize(pixelSize(font.Size));
+    f.setBold(font.Bold);
+    f.setItalic(font.Italic);
+    f.setUnderline(font.Underline);
+    f.setStrikeOut(font.StrikeOut);
+    f.setKerning(false);
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
+    f.setHintingPreference(QFont::PreferFullHinting);
+    qfont_ = f;
+    metrics_.emplace(qfont_);
+    builtFor_ = font;
+    return qfont_;
+}
+
+int PageCanvas::textWidth(const QString& text) {
+    qfont();
+    return metrics_->horizontalAdvance(text);
+}
+
+int PageCanvas::textHeight(const QString& text) {
+    qfont();
+    return text.isEmpty() ? 0 : metrics_->height();
+}
+
+void PageCanvas::textOut(int x, int y, const QString& text) {
+    const QFont& f = qfont();
+    QPainter& p = painter();
+    p.setFont(f);
+    p.setPen(toQColor(font.Color));
+    p.drawText(QPoint(x, y + metrics_->ascent()), text);
+}
+
+void PageCanvas::plot(const std::vector<QPoint>& points) {
+    QPainter& p = painter();
+    p.setPen(QPen(toQColor(penColor), 0));
+    p.drawPoints(points.data(), static_cast<int>(points.size()));
+}
+
+void PageCanvas::lineTo(int x, int y) {
+    // Bresenham from the pen to (x, y), the end point left out.
+    std::vector<QPoint> points;
+    int x0 = pen_.x(), y0 = pen_.y();
+    const int dx = std::abs(x - x0), sx = x0 < x ? 1 : -1;
+    const int dy = -std::abs(y - y0), sy = y0 < y ? 1 : -1;
+    int err = dx + dy;
+    while (x0 != x || y0 != y) {
+        if (x0 >= -1 && y0 >= -1 && x0 <= width() && y0 <= height())
+            points.emplace_back(x0, y0);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+        if (points.size() > 1'000'000)
+            break;
+    }
+    plot(points);
+    pen_ = {x, y};
+}
+
+void PageCanvas::rectangle(int left, int top, int right, int bottom) {
+    if (right <= left || bottom <= top)
+        return;
+    moveTo(left, top);
+    lineTo(right - 1, top);
+    lineTo(right - 1, bottom - 1);
+    lineTo(left, bottom - 1);
+    lineTo(left, top);
+}
+
+void PageCanvas::fillRect(int left, int top, int right, int bottom, Colour colour) {
+    if (right > left && bottom > top)
+        painter().fillRect(QRect(left, top, right - left, bottom - top), toQColor(colour));
+}
+
+void PageCanvas::drawImage(int x, int y, const QImage& picture) {
+    painter().drawImage(x, y, picture);
+}
+
+void PageCanvas::stretchImage(const QRect& target, const QImage& picture) {
+    painter().drawImage(target, picture);
+}
+
+} // namespace vellora::article
