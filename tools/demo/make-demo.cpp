@@ -213,26 +213,55 @@ int main(int argc, char** argv) {
     }
 
     writeText(QStringLiteral("Texts/uvod.txt"),
-              {QStringLiteral("#FONT Verdana,16,X--,clYellow #ALIGN CENTER"),
+              {QStringLiteral("#FONT Verdana,18,X--,clYellow #ALIGN CENTER #TXTATTRIB ON,OFF"),
                QStringLiteral("Vítejte v ukázkovém čísle"),
-               QStringLiteral("#FONT Verdana,10,---,clWhite #ALIGN LEFT #TXTLIMIT 20,557"),
-               QString(),
+               QStringLiteral("#FONT Verdana,10,---,clWhite #ALIGN LEFT #TXTATTRIB OFF,OFF"),
+               QStringLiteral("#TXTLIMIT 20,557"), QString(),
                QStringLiteral("Toto číslo ukazuje, co čtečka Vellora umí. Vlevo jsou rubriky,"),
                QStringLiteral("dole tlačítko pro ukončení. Klávesa Esc se zeptá, zda chcete"),
                QStringLiteral("diskmag opravdu ukončit."), QString(),
-               QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy.")});
+               QStringLiteral("#FONT Verdana,10,-X-,clSilver"),
+               QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy."),
+               QStringLiteral("#DEFTEXT"), QString(),
+               QStringLiteral("#FONT Verdana,12,X--,clAqua #TXTATTRIB OFF,clBlue"),
+               QStringLiteral("Každý řádek článku je jeden řádek stránky."),
+               QStringLiteral("#DEFTEXT #ALIGN RIGHT"), QStringLiteral("— redakce")});
+    // Two columns side by side, written one after the other.
     writeText(QStringLiteral("Texts/hry.txt"),
-              {QStringLiteral("#FONT Verdana,16,X--,clAqua"), QStringLiteral("Hry"),
-               QStringLiteral("#FONT Verdana,10,---,clWhite"),
-               QStringLiteral("Recenze her najdete v této rubrice.")});
-    writeText(QStringLiteral("Texts/hudba.txt"),
-              {QStringLiteral("#FONT Verdana,16,X--,clLime"), QStringLiteral("Hudba"),
-               QStringLiteral("#FONT Verdana,10,---,clWhite"),
-               QStringLiteral("Hudební moduly a zvuky čísla.")});
-    writeText(QStringLiteral("Texts/redakce.txt"),
-              {QStringLiteral("#FONT Verdana,16,X--,clFuchsia"), QStringLiteral("Redakce"),
-               QStringLiteral("#FONT Verdana,10,---,clWhite"),
-               QStringLiteral("Napište nám na redakce@example.org.")});
+              {QStringLiteral("#FONT Verdana,16,X--,clAqua #ALIGN CENTER"),
+               QStringLiteral("Hry ve dvou sloupcích"),
+               QStringLiteral("#DEFTEXT #TXTLIMIT 20,270 #FONT Verdana,10,X--,clLime"),
+               QStringLiteral("Levý sloupec"), QStringLiteral("#FONT Verdana,10,---,clWhite"),
+               QStringLiteral("Text levého sloupce"), QStringLiteral("pokračuje dolů,"),
+               QStringLiteral("řádek za řádkem."), QStringLiteral("#RESETPOS"),
+               QStringLiteral("#FONT Verdana,16,X--,clBlack"), QStringLiteral(" "),
+               QStringLiteral("#TXTLIMIT 300,557 #FONT Verdana,10,X--,clLime"),
+               QStringLiteral("Pravý sloupec"), QStringLiteral("#FONT Verdana,10,---,clWhite"),
+               QStringLiteral("Druhý sloupec začíná"), QStringLiteral("znovu nahoře stránky."),
+               QStringLiteral("#ALIGN RIGHT"), QStringLiteral("zarovnáno vpravo")});
+    QStringList colours = {QStringLiteral("#FONT Verdana,16,X--,clLime #ALIGN CENTER"),
+                           QStringLiteral("Barvy a přechody"),
+                           QStringLiteral("#DEFTEXT #TXTLIMIT 20,557")};
+    for (const char* name :
+         {"clRed", "clYellow", "clLime", "clAqua", "clFuchsia", "clSilver", "K$0080FF", "K$FF8000"})
+        colours << QStringLiteral("#FONT Verdana,11,X--,%1").arg(QLatin1String(name))
+                << QStringLiteral("Barva %1").arg(QLatin1String(name));
+    colours << QString() << QStringLiteral("#FONT Verdana,14,X--,clYellow #TXTATTRIB ON,clRed")
+            << QStringLiteral("Přechod ze žluté do červené se stínem")
+            << QStringLiteral("#FONT Verdana,14,X--,clWhite #TXTATTRIB OFF,clBlue")
+            << QStringLiteral("Přechod z bílé do modré")
+            << QStringLiteral("#FONT Verdana,14,X--,clAqua #TXTATTRIB ON,OFF")
+            << QStringLiteral("Jen stín") << QStringLiteral("#DEFTEXT #ALIGN CENTER")
+            << QStringLiteral("#FONT DejaVu Sans Mono,12,---,clSilver")
+            << QStringLiteral("Písmo z vlastní složky Sys čísla");
+    writeText(QStringLiteral("Texts/hudba.txt"), colours);
+    QStringList longArticle = {QStringLiteral("#FONT Verdana,16,X--,clFuchsia #ALIGN CENTER"),
+                               QStringLiteral("Redakce"), QStringLiteral("#DEFTEXT")};
+    for (int i = 1; i <= 60; ++i)
+        longArticle << QStringLiteral(
+                           "Řádek %1 dlouhého článku, který se nevejde na jednu stránku.")
+                           .arg(i);
+    writeText(QStringLiteral("Texts/redakce.txt"), longArticle);
     writeText(QStringLiteral("Texts/chyba.txt"), {QStringLiteral("#FONT Verdana,12,X--,clRed"),
                                                   QStringLiteral("Článek se nepodařilo najít.")});
     return 0;
