@@ -40,12 +40,18 @@ PageCanvas::~PageCanvas() {
 
 void PageCanvas::reset(int width, int height) {
     finish();
-    image_ = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+    const QSize size(std::max(width, 1), std::max(height, 1));
+    // A page of the same size reuses the bitmap: allocating tens of
+    // megabytes anew costs more than the layout itself.
+    if (image_.size() != size || !image_.isDetached())
+        image_ = QImage(size, QImage::Format_RGB32);
     image_.fill(Qt::black);
 }
 
 void PageCanvas::finish() {
     painter_.reset();
+    painterFont_.reset();
+    painterColour_.reset();
 }
 
 QPainter& PageCanvas::painter() {
@@ -87,17 +93,29 @@ int PageCanvas::textHeight(const QString& text) {
     return text.isEmpty() ? 0 : metrics_->height();
 }
 
+int PageCanvas::charWidth(QChar c) {
+    qfont();
+    return metrics_->horizontalAdvance(c);
+}
+
 void PageCanvas::textOut(int x, int y, const QString& text) {
     const QFont& f = qfont();
     QPainter& p = painter();
-    p.setFont(f);
-    p.setPen(toQColor(font.Color));
+    if (painterFont_ != builtFor_) {
+        p.setFont(f);
+        painterFont_ = builtFor_;
+    }
+    if (painterColour_ != font.Color) {
+        p.setPen(toQColor(font.Color));
+        painterColour_ = font.Color;
+    }
     p.drawText(QPoint(x, y + metrics_->ascent()), text);
 }
 
 void PageCanvas::plot(const std::vector<QPoint>& points) {
     QPainter& p = painter();
     p.setPen(QPen(toQColor(penColor), 0));
+    painterColour_.reset();
     p.drawPoints(points.data(), static_cast<int>(points.size()));
 }
 

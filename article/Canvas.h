@@ -43,6 +43,7 @@ public:
 
     int textWidth(const QString& text);
     int textHeight(const QString& text);
+    int charWidth(QChar c);
     void textOut(int x, int y, const QString& text);
 
     void moveTo(int x, int y) { pen_ = {x, y}; }
@@ -66,6 +67,8 @@ private:
     QImage image_;
     std::unique_ptr<QPainter> painter_;
     std::optional<TFont2> builtFor_;
+    std::optional<TFont2> painterFont_;
+    std::optional<Colour> painterColour_;
     QFont qfont_;
     std::optional<QFontMetrics> metrics_;
     QPoint pen_;

@@ -23,10 +23,9 @@ void ArticleEngine::ZobrazRadek() {
     auto letterByLetter = [&](int dx, int dy, auto&& beforeNext) {
         int s = 0;
         for (const QChar c : t) {
-            const QString letter(c);
-            canvas.textOut(x + s + dx, PosY + dy, letter);
+            canvas.textOut(x + s + dx, PosY + dy, QString(c));
             beforeNext();
-            s += canvas.textWidth(letter) - 1;
+            s += canvas.charWidth(c) - 1;
         }
     };
 
