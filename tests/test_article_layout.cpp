@@ -390,3 +390,27 @@ TEST(BadInput, LaysOutOrStopsWithoutCrashing) {
         EXPECT_LE(page.engine.PageHeight, 32767) << c.what;
     }
 }
+
+TEST(PageCanvas, LinesLeaveTheirEndAndRectanglesTheirFarEdges) {
+    const QImage img = drawn(20, 20, [](article::PageCanvas& c) {
+        c.penColor = 0xFFFFFF;
+        c.moveTo(1, 1);
+        c.lineTo(5, 1); // (1..4, 1)
+        c.moveTo(1, 3);
+        c.lineTo(4, 6);            // the diagonal (1,3) .. (3,5)
+        c.rectangle(8, 8, 12, 11); // outline of x 8..11, y 8..10
+        c.fillRect(14, 14, 16, 17, 0x0000FF);
+    });
+    auto lit = [&](int x, int y) { return (img.pixel(x, y) & 0xFFFFFF) != 0; };
+    const struct {
+        int x, y;
+        bool on;
+    } cases[] = {
+        {1, 1, true},  {4, 1, true},   {5, 1, false},  {3, 5, true},    {4, 6, false},
+        {8, 8, true},  {11, 8, true},  {12, 8, false}, {11, 10, true},  {8, 11, false},
+        {9, 9, false}, {14, 14, true}, {15, 16, true}, {16, 14, false}, {14, 17, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lit(c.x, c.y), c.on) << c.x << "," << c.y;
+    EXPECT_EQ(QColor(img.pixel(14, 14)), QColor(255, 0, 0));
+}
