@@ -56,10 +56,10 @@ int runPageTool(const StartOptions& options) {
     article::ArticleEngine engine(issue, dialogs);
     const TextArea area = readTextArea(issue);
     engine.TxtImageWidth = area.pageWidth();
-    engine.Panel1Height = area.rect.height();
+    engine.Panel1 = area.rect;
     engine.Otevri_Clanek(name, true, true);
     if (engine.canvas.image().isNull())
-        engine.canvas.reset(engine.TxtImageWidth, engine.Panel1Height);
+        engine.canvas.reset(engine.TxtImageWidth, engine.Panel1.height());
 
     if (!options.render.isEmpty()) {
         if (!engine.canvas.image().save(options.out, "PNG")) {

@@ -17,12 +17,17 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <climits>
 
 namespace vellora::app {
 
 namespace {
 
 const QString kBuiltInTitle = QStringLiteral("Vellora engine");
+// Pixels the page moves for an arrow key and for one notch of the wheel.
+constexpr int kKeyStep = 20;
+constexpr int kWheelStep = 48;
 
 template <typename F> void call(const F& f) {
     if (f)
@@ -40,7 +45,8 @@ bool isFriday13(const QString& text) {
 TForm1::TForm1(platform::Platform platform, config::IssueConfig& issue,
                screen::CursorTable& cursors, Seams seams, TFrmSplash* splash)
     : QWidget(nullptr), platform_(platform), issue_(issue), cursors_(cursors),
-      seams_(std::move(seams)), splash_(splash), engine_(issue, *platform.dialogs) {
+      seams_(std::move(seams)), splash_(splash), engine_(issue, *platform.dialogs),
+      nav_(scene_, issue, platform, engine_, navigationSeams()) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kBuiltInTitle);
     setWindowFlag(Qt::FramelessWindowHint);
@@ -61,21 +67,57 @@ TForm1::TForm1(platform::Platform platform, config::IssueConfig& issue,
     panel.name = QStringLiteral("Panel1");
     panel.rect = QRect(200, 88, 577, 480);
     panel.visible = false;
+    panel.windowed = true;
     // The page picture sits 4 pixels left of the panel and scrolls inside it.
     panel.paint = [this](QPainter& p, const QRect& r) {
         p.save();
         p.setClipRect(r);
         p.fillRect(r, Qt::black);
-        p.drawImage(r.left() - 4, r.top() + scrollOffset, engine_.canvas.image());
+        p.drawImage(r.left() - 4, r.top() + engine_.TxtImageTop, engine_.canvas.image());
         p.restore();
     };
+    panel.onMouseMove = [this](QPoint local) {
+        engine_.TxtImageMouseMove(local.x() + 4, local.y() - engine_.TxtImageTop,
+                                  local.y() + panel_->rect.top());
+    };
+    panel.onMouseDown = [this](QPoint local, Qt::MouseButton button) {
+        engine_.TxtImageMouseDown(button, local.x() + 4, local.y() - engine_.TxtImageTop);
+    };
     panel_ = &scene_.add(std::move(panel));
+    scene_.onBackgroundMove = [this](QPoint) { nav_.Img_PozadiMouseMove(); };
 
     engine_.setScreenCursor = [this](int number) { cursors_.setScreenCursor(number); };
-    engine_.pageChanged = [this] {
-        scrollOffset = 0;
-        view_->update();
+    engine_.pageChanged = [this] { view_->update(); };
+    auto& a = engine_.actions;
+    a.Hrat_Wav = seams_.Hrat_Wav;
+    a.highlightSelectedRubric = [this] { nav_.VysvititRubriku(nav_.VybranaRubrika, false); };
+    a.setPageCursor = [this](int number) {
+        // The page's default cursor is the panel's: the issue's own pointer.
+        panel_->cursor =
+            number == screen::cursors::crDefault ? screen::cursors::crIssueNormal : number;
     };
+    a.ShowVideo = seams_.ShowVideo;
+    a.ShowArchive = seams_.ShowArchive;
+    a.setPicList = seams_.setPicList;
+    a.showViewer = seams_.showViewer;
+    a.openWithShell = [this](const QString& target) { platform_.shell->open(target, false); };
+    a.pointerOnScreen = [this] {
+        return view_->toScene(view_->mapFromGlobal(platform_.pointer->pos()));
+    };
+    a.scrolled = [this] { view_->update(); };
+}
+
+navigation::NavigationSeams TForm1::navigationSeams() {
+    navigation::NavigationSeams s;
+    s.Hrat_Wav = seams_.Hrat_Wav;
+    s.closeReader = [this] { close(); };
+    s.ShowOption = seams_.ShowOption;
+    s.showTelephoneWindow = seams_.showTelephoneWindow;
+    s.showEmailWindow = seams_.showEmailWindow;
+    s.showCDPlayerWindow = seams_.showCDPlayerWindow;
+    s.setPicList = seams_.setPicList;
+    s.showViewer = seams_.showViewer;
+    return s;
 }
 
 bool TForm1::FormCreate() {
@@ -119,8 +161,8 @@ bool TForm1::FormCreate() {
     loadBackground();
 
     LocateTextArea();
-    call(seams_.ZobrazNazvyRubrik);
-    call(seams_.PridejItems);
+    nav_.ZobrazNazvyRubrik();
+    nav_.PridejItems();
     call(seams_.Hrat_Midi);
 
     cursors_.setScreenCursor(screen::cursors::crDefault);
@@ -163,7 +205,7 @@ void TForm1::LocateTextArea() {
         return;
     panel_->rect = area.rect;
     engine_.TxtImageWidth = area.pageWidth();
-    engine_.Panel1Height = area.rect.height();
+    engine_.Panel1 = area.rect;
 }
 
 void TForm1::EndOfStartup(QWidget* viewer) {
@@ -171,14 +213,9 @@ void TForm1::EndOfStartup(QWidget* viewer) {
     platform_.pointer->setPos(QPoint(screen.width() / 2, screen.height() / 2));
     screen::ZmenKurzory(cursors_, issue_, this, &scene_);
     screen::ZmenKurzory(cursors_, issue_, viewer);
-    if (seams_.OpenFirstRubric) {
-        seams_.OpenFirstRubric();
-    } else {
-        // Until the rubric bar is built, the first rubric's article opens
-        // directly.
-        const QString first = issue_.iniParam(QStringLiteral("Rubrics"), QStringLiteral("1"), 1);
-        if (!issue_.ini(QStringLiteral("Rubrics"), QStringLiteral("1")).isEmpty())
-            engine_.Otevri_Clanek(first, true, true);
+    if (nav_.PocetRubrik > 0) {
+        nav_.Rubrika_Klik(nav_.RubrikaObr[0]);
+        nav_.VysvititRubriku(nav_.VybranaRubrika, false);
     }
     QCoreApplication::processEvents();
     panel_->visible = true;
@@ -204,11 +241,36 @@ void TForm1::FormClose() {
 }
 
 void TForm1::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
+    const int page = std::max(engine_.Panel1.height() - 40, 20);
+    switch (e->key()) {
+    case Qt::Key_Escape:
         FormKeyPress(QChar(27));
         return;
+    case Qt::Key_Up:
+        engine_.scrollBy(kKeyStep);
+        return;
+    case Qt::Key_Down:
+        engine_.scrollBy(-kKeyStep);
+        return;
+    case Qt::Key_PageUp:
+        engine_.scrollBy(page);
+        return;
+    case Qt::Key_PageDown:
+        engine_.scrollBy(-page);
+        return;
+    case Qt::Key_Home:
+        engine_.scrollBy(INT_MAX / 2);
+        return;
+    case Qt::Key_End:
+        engine_.scrollBy(-INT_MAX / 2);
+        return;
+    default:
+        QWidget::keyPressEvent(e);
     }
-    QWidget::keyPressEvent(e);
+}
+
+void TForm1::wheelEvent(QWheelEvent* e) {
+    engine_.scrollBy(e->angleDelta().y() * kWheelStep / 120);
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {

@@ -2,6 +2,7 @@
 
 #include "article/ArticleEngine.h"
 #include "config/IssueConfig.h"
+#include "navigation/Navigation.h"
 #include "platform/Platform.h"
 #include "screen/CursorTable.h"
 #include "screen/Scene.h"
@@ -20,16 +21,23 @@ struct Seams {
     // taken over.
     std::function<bool(const QString& pack, const QString& target)> ExtractArchive;
     std::function<void()> Bass_Inicializace;
-    std::function<void()> ZobrazNazvyRubrik;
-    std::function<void()> PridejItems;
     std::function<void()> Hrat_Midi;
     std::function<void()> ShutdownAudio;
-    // Opens the first rubric's article and lights it, without the click sound;
-    // does nothing when the issue has no rubric.
-    std::function<void()> OpenFirstRubric;
     // Creation of the CD player and of the viewer (the intro picture).
     std::function<void()> StartCD;
     std::function<void()> ShowIntro;
+    // Event and article sounds.
+    std::function<void(const QString& name, bool keep)> Hrat_Wav;
+    // The options dialog, the viewer, the archive dialog and the windows
+    // that items open.
+    std::function<void()> ShowOption;
+    std::function<void(const QString& path)> ShowVideo;
+    std::function<void(const QString& source, const QString& folder)> ShowArchive;
+    std::function<void(const QStringList& pictures)> setPicList;
+    std::function<void()> showViewer;
+    std::function<void()> showTelephoneWindow;
+    std::function<void()> showEmailWindow;
+    std::function<void()> showCDPlayerWindow;
 };
 
 // True for the text "d-dddd" of a Friday the 13th in Czech or English.
@@ -66,11 +74,10 @@ public:
     screen::SceneView* view() { return view_; }
     screen::SceneControl& Panel1() { return *panel_; }
     article::ArticleEngine& engine() { return engine_; }
+    navigation::Navigation& navigation() { return nav_; }
     // Places the article panel from the issue's TextArea.
     void LocateTextArea();
-    // The top of the page picture in the panel: 0, or negative when the page
-    // is scrolled down.
-    int scrollOffset = 0;
+
     QString title() const { return windowTitle(); }
 
     int ExtractMode = 0;
@@ -80,12 +87,14 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void warnOnFriday13();
     void loadBackground();
+    navigation::NavigationSeams navigationSeams();
 
     platform::Platform platform_;
     config::IssueConfig& issue_;
@@ -96,6 +105,7 @@ private:
     screen::SceneView* view_ = nullptr;
     screen::SceneControl* panel_ = nullptr;
     article::ArticleEngine engine_;
+    navigation::Navigation nav_;
     bool closed_ = false;
     bool painted_ = false;
 };

@@ -34,13 +34,25 @@ ArticleEngine::ArticleEngine(config::IssueConfig& issue, platform::Dialogs& dial
         const char* word;
         void (ArticleEngine::*handler)();
     } text[] = {
-        {"#FONT", &ArticleEngine::NastavFont},     {"#DEFTEXT", &ArticleEngine::DefText},
-        {"#ALIGN", &ArticleEngine::ZmenZarovnani}, {"#TXTLIMIT", &ArticleEngine::TxtLimit},
-        {"#RESETPOS", &ArticleEngine::ResetPos},   {"#TXTATTRIB", &ArticleEngine::ZmenTxtAttrib},
+        {"#FONT", &ArticleEngine::NastavFont},
+        {"#DEFTEXT", &ArticleEngine::DefText},
+        {"#ALIGN", &ArticleEngine::ZmenZarovnani},
+        {"#TXTLIMIT", &ArticleEngine::TxtLimit},
+        {"#RESETPOS", &ArticleEngine::ResetPos},
+        {"#LNKT", &ArticleEngine::TextLink},
+        {"#LNKP", &ArticleEngine::PicLink},
+        {"#LNKTXY", &ArticleEngine::TextLinkXY},
+        {"#LNKPXY", &ArticleEngine::PicLinkXY},
+        {"#LNKFONT", &ArticleEngine::LnkFont},
+        {"#TXTATTRIB", &ArticleEngine::ZmenTxtAttrib},
     };
     for (const auto& h : text)
         setHandler(QString::fromLatin1(h.word), [this, f = h.handler] { (this->*f)(); });
     LinkFont = {QStringLiteral("Verdana"), 10, true, false, true, false, 0x00FF00};
+    // The original asks for 1 ms, which its platform's timer stretched to
+    // about 15.6 ms: ticking at that rate moves the page as designed.
+    Tmr_Scroll.setInterval(16);
+    Tmr_Scroll.callOnTimeout([this] { Tmr_ScrollTimer(); });
 }
 
 void ArticleEngine::setHandler(const QString& word, std::function<void()> handler) {
@@ -109,6 +121,7 @@ void ArticleEngine::NactiClanek(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw LayoutError(QStringLiteral("Nelze otevřít soubor %1").arg(path));
+    clearLinks();
     ArticleLines = readArticleLines(f.readAll(), issue_.codepage());
     LineCount = static_cast<int>(ArticleLines.size());
 }
@@ -136,8 +149,11 @@ void ArticleEngine::VypisText() {
     canvas.font = defaultFont();
     drawingPass();
     canvas.finish();
+    TxtImageTop = 0;
     ScrollBar1Position = 0;
     ScrollBar1Max = PageHeight / 10;
+    if (actions.setPageCursor)
+        actions.setPageCursor(screen::cursors::crDefault);
     if (pageChanged)
         pageChanged();
 }
@@ -191,7 +207,7 @@ void ArticleEngine::ZjistiDelku() {
     }
     LineIndex = 0;
     CurrentCommand = {};
-    PageHeight = std::max(PageHeight, Panel1Height);
+    PageHeight = std::max(PageHeight, Panel1.height());
 }
 
 void ArticleEngine::ZR() {
@@ -216,7 +232,7 @@ int ArticleEngine::loadScratch(const QString& name) {
     const QString path = issue_.dataFile(QStringLiteral("Pictures"), name);
     if (config::asciiUpper(QFileInfo(name).suffix()) == u"GIF") {
         // The GIF control keeps its last picture when a load fails.
-        const screen::Picture pic = screen::loadPicture(path);
+        const screen::Picture pic = screen::loadGif(path);
         if (pic.ok())
             TestImageGIF = pic.image;
         return TestImageGIF.isNull() ? 0 : TestImageGIF.height();

@@ -7,13 +7,41 @@
 #include "platform/Dialogs.h"
 
 #include <QImage>
+#include <QRect>
 #include <QStringList>
+#include <QTimer>
 #include <array>
 #include <functional>
 #include <map>
 #include <optional>
 
 namespace vellora::article {
+
+// A link of the page on show: its rectangle in page pixels (the edges are
+// outside it), its kind as written and up to 45 targets.
+struct TLink {
+    bool Used = false;
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    std::array<QString, 45> Targets;
+    QString Kind;
+};
+
+// What following a link, hovering and scrolling ask of the rest of the
+// reader. Unset actions do nothing.
+struct LinkActions {
+    std::function<void(const QString& name, bool keep)> Hrat_Wav;
+    std::function<void()> highlightSelectedRubric;
+    std::function<void(int cursorNumber)> setPageCursor;
+    std::function<void(const QString& path)> ShowVideo;
+    std::function<void(const QString& source, const QString& folder)> ShowArchive;
+    std::function<void(const QStringList& pictures)> setPicList;
+    std::function<void()> showViewer;
+    std::function<void(const QString& target)> openWithShell;
+    // The pointer on the 800x600 screen, for the scroll timer.
+    std::function<QPoint()> pointerOnScreen;
+    // The page moved inside the text area.
+    std::function<void()> scrolled;
+};
 
 struct THistoryEntry {
     QString FileName;
@@ -34,14 +62,23 @@ public:
     ArticleEngine(config::IssueConfig& issue, platform::Dialogs& dialogs);
 
     // --- the page and its controls
-    int TxtImageWidth = 581; // the text area's width
-    int Panel1Height = 480;  // the text area's height, the shortest page
+    int TxtImageWidth = 581;         // the text area's width
+    QRect Panel1{200, 88, 577, 480}; // the text area on the screen
     int PageHeight = 0;
     PageCanvas canvas;
     QImage TestImage;    // the last non-GIF picture loaded
     QImage TestImageGIF; // the last GIF picture loaded
     int ScrollBar1Position = 0;
     int ScrollBar1Max = 0;
+    int TxtImageTop = 0; // the scroll offset: 0, or negative when scrolled down
+    int ScrollStep = 0;
+    QTimer Tmr_Scroll;
+    int Tmr_ScrollTag = 0; // 1 toward the top, 2 toward the end
+
+    // --- links
+    std::array<TLink, 30> Links{};
+    bool OverLink = false;
+    LinkActions actions;
 
     // --- article text and parsed commands
     QStringList ArticleLines;
@@ -107,6 +144,28 @@ public:
     }
     static void FToF2(const TFont2& font, TFont2& f) { f = font; }
 
+    // Links.
+    void TextLink();
+    void PicLink();
+    void TextLinkXY();
+    void PicLinkXY();
+    void LnkFont();
+    // The first link whose rectangle holds the point strictly inside, or -1.
+    int hitTest(int x, int y) const;
+    // Pointer handlers of the page; x and y are page pixels, screenY the
+    // pointer's row on the screen.
+    void TxtImageMouseMove(int x, int y, int screenY);
+    void TxtImageMouseDown(Qt::MouseButton button, int x, int y);
+    void stepBack();
+
+    // Scrolling.
+    void setScrollBar1Position(int position);
+    void ScrollBar1Change();
+    void Tmr_ScrollTimer();
+    // Wheel and keys: the page moves like hover scrolling, between its top
+    // and its end, and the scroll bar's position stays.
+    void scrollBy(int pixels);
+
     // Parameter n of the command being run.
     QString P(int n) const { return CurrentCommand.P(n); }
     int intParam(int n) const { return toInt(P(n)); }
@@ -125,6 +184,10 @@ private:
     // Loads a picture into the scratch controls the way the measuring pass
     // does and answers its height.
     int loadScratch(const QString& name);
+    QImage loadLinkPicture(const QString& name);
+    void recordLink(int left, int top, int right, int bottom, const QString& kind, int firstTarget);
+    void playEventSound(const char* key);
+    void clearLinks();
 
     config::IssueConfig& issue_;
     platform::Dialogs& dialogs_;

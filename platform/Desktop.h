@@ -14,6 +14,9 @@ public:
     virtual ~Desktop() = default;
     virtual void takeOver(QWidget* mainWindow) = 0;
     virtual void giveBack() = 0;
+    // Steps aside for another program; the reader takes the desktop again
+    // when it is brought back.
+    virtual void minimise() = 0;
 };
 
 struct DisplayMode {

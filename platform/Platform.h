@@ -17,6 +17,8 @@ struct Platform {
     Random* random = nullptr;
     UserInfo* user = nullptr;
     Preferences* preferences = nullptr;
+    Shell* shell = nullptr;
+    Network* network = nullptr;
 };
 
 } // namespace vellora::platform

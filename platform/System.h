@@ -14,6 +14,21 @@ public:
     virtual QString longDayName(int dayOfWeek) = 0;
 };
 
+// Hands a file or an address to the desktop's opener, as written; never
+// through a command shell.
+class Shell {
+public:
+    virtual ~Shell() = default;
+    virtual void open(const QString& target, bool maximised) = 0;
+};
+
+class Network {
+public:
+    virtual ~Network() = default;
+    // Whether the system reports a connection; true when it cannot tell.
+    virtual bool connected() = 0;
+};
+
 class Random {
 public:
     virtual ~Random() = default;

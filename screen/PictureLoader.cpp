@@ -15,16 +15,11 @@ QByteArray formatFor(const QString& suffix) {
         return "jpeg";
     if (s == u"ico")
         return "ico";
-    if (s == u"gif")
-        return "gif";
     return {};
 }
 
-} // namespace
-
-Picture loadPicture(const QString& path, int frame) {
+Picture load(const QString& path, const QByteArray& format, int frame) {
     const QFileInfo info(path);
-    const QByteArray format = formatFor(info.suffix());
     if (format.isEmpty())
         return {{}, QStringLiteral("Neznámý formát obrázku (.%1): %2").arg(info.suffix(), path)};
     if (!info.isFile())
@@ -50,6 +45,17 @@ Picture loadPicture(const QString& path, int frame) {
     if (image.isNull())
         return {{}, QStringLiteral("Obrázek %1 nelze přečíst: %2").arg(path, reader.errorString())};
     return {image, {}};
+}
+
+} // namespace
+
+Picture loadPicture(const QString& path) {
+    return load(path, formatFor(QFileInfo(path).suffix()), 0);
+}
+
+Picture loadGif(const QString& path, int frame) {
+    const bool gif = QFileInfo(path).suffix().compare(u"gif", Qt::CaseInsensitive) == 0;
+    return load(path, gif ? QByteArray("gif") : QByteArray(), frame);
 }
 
 } // namespace vellora::screen

@@ -12,10 +12,14 @@ struct Picture {
 };
 
 // The general picture loader: the format comes from the file's extension
-// ("bmp", "dib", "jpg", "jpeg", "ico", "gif"). A GIF gives the frame asked for
-// (0 is the first). A missing file, an unknown extension or a file that does
-// not decode fails with a text for the reader.
-Picture loadPicture(const QString& path, int frame = 0);
+// ("bmp", "dib", "jpg", "jpeg", "ico"). A missing file, an unknown extension
+// (GIF among them: GIF pictures have a loader of their own) or a file that
+// does not decode fails with a text for the reader.
+Picture loadPicture(const QString& path);
+
+// The GIF loader of rubrics, items and page pictures: the frame asked for (0
+// is the first; past the last, the last). Fails like the general loader.
+Picture loadGif(const QString& path, int frame = 0);
 
 // Pictures larger than this on either side are refused before decoding.
 constexpr int kMaxPictureSide = 16384;

@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace vellora::screen {
 
@@ -18,9 +19,10 @@ SceneControl* Scene::find(const QString& name) {
 }
 
 SceneControl* Scene::controlAt(QPoint p) {
-    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
-        if ((*it)->visible && (*it)->rect.contains(p))
-            return it->get();
+    for (const bool windowed : {true, false})
+        for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
+            if ((*it)->windowed == windowed && (*it)->visible && (*it)->rect.contains(p))
+                return it->get();
     return nullptr;
 }
 
@@ -36,14 +38,15 @@ void Scene::render(QPainter& painter) const {
     if (!background.isNull())
         painter.drawImage((kWidth - background.width()) / 2, (kHeight - background.height()) / 2,
                           background);
-    for (const auto& c : controls_) {
-        if (!c->visible)
-            continue;
-        if (c->paint)
-            c->paint(painter, c->rect);
-        else if (!c->image.isNull())
-            painter.drawImage(c->rect.topLeft(), c->image);
-    }
+    for (const bool windowed : {false, true})
+        for (const auto& c : controls_) {
+            if (!c->visible || c->windowed != windowed)
+                continue;
+            if (c->paint)
+                c->paint(painter, c->rect);
+            else if (!c->image.isNull())
+                painter.drawImage(c->rect.topLeft(), c->image);
+        }
 }
 
 SceneView::SceneView(Scene& scene, CursorTable& cursors, QWidget* parent)
@@ -69,6 +72,19 @@ QPoint SceneView::toScene(QPoint p) const {
         static_cast<int>(std::floor((p.y() - r.y()) * double(Scene::kHeight) / r.height())));
 }
 
+bool SceneView::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(e);
+        const SceneControl* c = scene_.controlAt(toScene(help->pos()));
+        if (c && !c->hint.isEmpty())
+            QToolTip::showText(help->globalPos(), c->hint, this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(e);
+}
+
 void SceneView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect r = sceneRect();
@@ -91,13 +107,14 @@ void SceneView::showCursorFor(QPoint p) {
 
 void SceneView::mouseMoveEvent(QMouseEvent* e) {
     const QPoint p = toScene(e->position().toPoint());
-    showCursorFor(p);
     if (SceneControl* c = scene_.controlAt(p)) {
         if (c->onMouseMove)
             c->onMouseMove(p - c->rect.topLeft());
     } else if (scene_.onBackgroundMove && QRect(0, 0, Scene::kWidth, Scene::kHeight).contains(p)) {
         scene_.onBackgroundMove(p);
     }
+    // After the handlers, which may change a control's cursor.
+    showCursorFor(p);
 }
 
 void SceneView::mousePressEvent(QMouseEvent* e) {

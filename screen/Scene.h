@@ -20,6 +20,11 @@ struct SceneControl {
     QImage image;
     bool visible = true;
     int cursor = cursors::crDefault;
+    int tag = 0;
+    QString hint; // shown as a tooltip when the pointer rests on the control
+    // A window of its own (the article panel) lies above every picture
+    // control, whatever the order they were made in.
+    bool windowed = false;
     // Draws the control when set (the article page); otherwise its image.
     std::function<void(QPainter&, const QRect&)> paint;
     std::function<void(QPoint local)> onMouseMove;
@@ -68,6 +73,7 @@ public:
     int cursorUnderPointer() const { return shownCursor_; }
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void mousePressEvent(QMouseEvent*) override;

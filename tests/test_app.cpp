@@ -86,11 +86,11 @@ struct Harness {
             return true;
         };
         s.Bass_Inicializace = rec("Bass_Inicializace");
-        s.ZobrazNazvyRubrik = rec("ZobrazNazvyRubrik");
-        s.PridejItems = rec("PridejItems");
         s.Hrat_Midi = rec("Hrat_Midi");
         s.ShutdownAudio = rec("ShutdownAudio");
-        s.OpenFirstRubric = rec("OpenFirstRubric");
+        s.Hrat_Wav = [this](const QString& name, bool keep) {
+            fake.log.add(QStringLiteral("Hrat_Wav:%1:%2").arg(name).arg(keep));
+        };
         return s;
     }
     app::TForm1& make(bool dev = true) {
@@ -106,8 +106,12 @@ struct Harness {
 TEST(Startup, RunsInItsOrderAndShutsDownInReverse) {
     Harness h;
     h.fake.clock.date = QDate(2026, 11, 13);
-    h.issue.write("Sys/Engine.ini",
-                  "[Main]\r\nTitle=Demo\r\n[Items]\r\nTextArea=100,50,400,300\r\n");
+    h.issue.write("Sys/Engine.ini", "[Main]\r\nTitle=Demo\r\n"
+                                    "[Rubrics]\r\n1=first.txt,rub.gif,over,click,,20,100\r\n"
+                                    "[Items]\r\nTextArea=100,50,400,300\r\n"
+                                    "1=20,540,missing.gif,,,Konec,DMEXIT,\r\n");
+    h.issue.write("Pictures/rub.gif", assets::writeGif({QImage(30, 20, QImage::Format_RGB32)}));
+    h.issue.write("Texts/first.txt", "First article\r\n");
     auto& form = h.make();
     ASSERT_TRUE(form.FormCreate());
     QWidget viewer;
@@ -118,12 +122,12 @@ TEST(Startup, RunsInItsOrderAndShutsDownInReverse) {
         QString::fromUtf8("dialogs.message:POZOR !!!  Dneska je pátek 13.\r\n\r\n"
                           "Doporučuji co nejdříve zkontrolovat systém proti virům"),
         "Bass_Inicializace",
-        "ZobrazNazvyRubrik",
-        "PridejItems",
+        QString::fromUtf8("dialogs.message:Není možné vytvořit tlačítko s popisem \"Konec\"\r\n\r\n"
+                          "Obrázek zastupující toto tlačítko nelze najít"),
         "Hrat_Midi",
         "desktop.takeOver",
         "pointer.setPos:960,540",
-        "OpenFirstRubric",
+        // The first rubric opens without its click sound.
         "ShutdownAudio",
         "desktop.giveBack",
     };
@@ -136,6 +140,9 @@ TEST(Startup, RunsInItsOrderAndShutsDownInReverse) {
     EXPECT_EQ(form.Panel1().rect, QRect(100, 50, 400, 300));
     EXPECT_EQ(form.engine().TxtImageWidth, 400);
     EXPECT_TRUE(QFileInfo::exists(h.issue.path())); // development mode deletes nothing
+    EXPECT_EQ(form.engine().CurrentArticle, QStringLiteral("first.txt"));
+    EXPECT_EQ(form.navigation().VybranaRubrika, form.scene().find("Rub_1"));
+    EXPECT_EQ(form.navigation().RozsvicenaRubrika, QStringLiteral("Rub_1"));
 }
 
 TEST(Startup, NormalModeClearsTheLeftOverFolderAndUnpacksIntoIt) {

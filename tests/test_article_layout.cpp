@@ -22,7 +22,7 @@ struct Page {
 
     Page(int width = 581, int panelHeight = 480) {
         engine.TxtImageWidth = width;
-        engine.Panel1Height = panelHeight;
+        engine.Panel1.setHeight(panelHeight);
         engine.setScreenCursor = [this](int n) { cursors.push_back(n); };
     }
     void write(const QString& name, const QStringList& lines) {

@@ -160,12 +160,16 @@ TEST(PictureLoader, ChoosesTheFormatByExtension) {
         EXPECT_TRUE(pic.ok()) << ok << ": " << pic.error.toStdString();
         EXPECT_EQ(pic.image.size(), QSize(10, 6)) << ok;
     }
-    EXPECT_EQ(QColor(screen::loadPicture(issue.file("frames.gif"), 0).image.pixel(1, 1)),
+    EXPECT_EQ(QColor(screen::loadGif(issue.file("frames.gif"), 0).image.pixel(1, 1)),
               QColor(Qt::red));
-    EXPECT_EQ(QColor(screen::loadPicture(issue.file("frames.gif"), 1).image.pixel(1, 1)),
+    EXPECT_EQ(QColor(screen::loadGif(issue.file("frames.gif"), 1).image.pixel(1, 1)),
               QColor(Qt::blue));
+    EXPECT_EQ(QColor(screen::loadGif(issue.file("frames.gif"), 5).image.pixel(1, 1)),
+              QColor(Qt::blue));
+    EXPECT_FALSE(screen::loadGif(issue.file("a.bmp")).ok());
 
-    for (const char* bad : {"png-inside.bmp", "broken.jpg", "a.xyz", "missing.bmp", "noext"}) {
+    for (const char* bad :
+         {"png-inside.bmp", "broken.jpg", "a.xyz", "missing.bmp", "noext", "frames.gif"}) {
         const auto pic = screen::loadPicture(issue.file(bad));
         EXPECT_FALSE(pic.ok()) << bad;
         EXPECT_TRUE(pic.image.isNull()) << bad;

@@ -56,6 +56,7 @@ public:
         log_.add("desktop.giveBack");
         taken = false;
     }
+    void minimise() override { log_.add("desktop.minimise"); }
     bool taken = false;
 
 private:
@@ -95,6 +96,23 @@ public:
     QLocale locale{QLocale::English};
 };
 
+class FakeShell : public Shell {
+public:
+    explicit FakeShell(CallLog& log) : log_(log) {}
+    void open(const QString& target, bool maximised) override {
+        log_.add(QStringLiteral("shell.open:%1%2").arg(target, maximised ? ":max" : ""));
+    }
+
+private:
+    CallLog& log_;
+};
+
+class FakeNetwork : public Network {
+public:
+    bool connected() override { return online; }
+    bool online = true;
+};
+
 class FakeRandom : public Random {
 public:
     int below(int bound) override;
@@ -124,9 +142,12 @@ struct FakePlatform {
     FakeRandom random;
     FakeUserInfo user;
     FakePreferences preferences;
+    FakeShell shell{log};
+    FakeNetwork network;
 
     Platform bundle() {
-        return {&dialogs, &desktop, &display, &pointer, &clock, &random, &user, &preferences};
+        return {&dialogs, &desktop, &display,     &pointer, &clock,
+                &random,  &user,    &preferences, &shell,   &network};
     }
 };
 

@@ -4,14 +4,18 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDesktopServices>
+#include <QDir>
 #include <QLocale>
 #include <QMessageBox>
+#include <QNetworkInformation>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QSettings>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QUrl>
 
 #include <csignal>
 #include <cstdio>
@@ -118,7 +122,13 @@ MsgAnswer ConsoleDialogs::messageBox(const QString& text, const QString& caption
 }
 
 void LinuxDesktop::takeOver(QWidget* mainWindow) {
-    window_ = mainWindow;
+    if (window_ != mainWindow) {
+        if (window_)
+            window_->removeEventFilter(this);
+        window_ = mainWindow;
+        if (window_)
+            window_->installEventFilter(this);
+    }
     if (!window_)
         return;
     window_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -127,17 +137,19 @@ void LinuxDesktop::takeOver(QWidget* mainWindow) {
         window_->setGeometry(screen->geometry());
     window_->showFullScreen();
     window_->raise();
-    window_->activateWindow();
-    window_->grabKeyboard();
+    grab();
     // The grab only holds once the window is on screen: take it again when
     // the event loop has shown it.
-    QTimer::singleShot(0, window_, [w = window_] {
-        if (w && w->isVisible()) {
-            w->activateWindow();
-            w->grabKeyboard();
-        }
+    QTimer::singleShot(0, window_, [this] {
+        if (taken_ && window_ && window_->isVisible())
+            grab();
     });
     taken_ = true;
+}
+
+void LinuxDesktop::grab() {
+    window_->activateWindow();
+    window_->grabKeyboard();
 }
 
 void LinuxDesktop::giveBack() {
@@ -146,6 +158,48 @@ void LinuxDesktop::giveBack() {
     taken_ = false;
     window_->releaseKeyboard();
     window_->hide();
+}
+
+void LinuxDesktop::minimise() {
+    if (!window_)
+        return;
+    window_->releaseKeyboard();
+    window_->showMinimized();
+}
+
+bool LinuxDesktop::eventFilter(QObject* watched, QEvent* event) {
+    // Brought back from the task bar: full screen and the keyboard again.
+    if (watched == window_ && taken_ && event->type() == QEvent::WindowStateChange &&
+        !window_->isMinimized() && !window_->isFullScreen())
+        QTimer::singleShot(0, window_, [this] {
+            if (taken_ && window_) {
+                window_->showFullScreen();
+                grab();
+            }
+        });
+    return false;
+}
+
+void LinuxShell::open(const QString& target, bool) {
+    // The desktop's opener starts its program directly, not through a shell.
+    QDesktopServices::openUrl(
+        QUrl::fromUserInput(target, QDir::currentPath(), QUrl::AssumeLocalFile));
+}
+
+bool LinuxNetwork::connected() {
+    if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend())
+        return true;
+    const auto* info = QNetworkInformation::instance();
+    if (!info)
+        return true;
+    switch (info->reachability()) {
+    case QNetworkInformation::Reachability::Disconnected:
+        return false;
+    case QNetworkInformation::Reachability::Unknown:
+        return true;
+    default:
+        return true;
+    }
 }
 
 std::vector<DisplayMode> LinuxDisplay::modes() {

@@ -28,12 +28,18 @@ public:
 // A modern desktop has no work area or task bar to take away: the reader's
 // main window goes full screen above everything and grabs the keyboard, so the
 // desktop's task-switching keys reach the reader instead.
-class LinuxDesktop : public Desktop {
+class LinuxDesktop : public QObject, public Desktop {
 public:
     void takeOver(QWidget* mainWindow) override;
     void giveBack() override;
+    void minimise() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void grab();
+
     QPointer<QWidget> window_;
     bool taken_ = false;
 };
@@ -59,6 +65,16 @@ class LinuxClock : public Clock {
 public:
     QDate today() override;
     QString longDayName(int dayOfWeek) override;
+};
+
+class LinuxShell : public Shell {
+public:
+    void open(const QString& target, bool maximised) override;
+};
+
+class LinuxNetwork : public Network {
+public:
+    bool connected() override;
 };
 
 class LinuxRandom : public Random {
@@ -102,9 +118,12 @@ struct LinuxPlatform {
     LinuxRandom random;
     LinuxUserInfo user;
     SettingsPreferences preferences;
+    LinuxShell shell;
+    LinuxNetwork network;
 
     Platform bundle() {
-        return {&dialogs, &desktop, &display, &pointer, &clock, &random, &user, &preferences};
+        return {&dialogs, &desktop, &display,     &pointer, &clock,
+                &random,  &user,    &preferences, &shell,   &network};
     }
 };
 

@@ -1,0 +1,245 @@
+// Links on the page: drawing and recording them, hovering and following them,
+// and stepping back through the history.
+#include "article/ArticleEngine.h"
+
+#include "config/Paths.h"
+#include "config/Text.h"
+#include "screen/CursorTable.h"
+#include "screen/PictureLoader.h"
+
+namespace vellora::article {
+
+namespace {
+
+// The part of a target after its last folder separator.
+QString fileName(const QString& target) {
+    return target.mid(std::max(target.lastIndexOf(u'\\'), target.lastIndexOf(u'/')) + 1);
+}
+
+TFont2 styledFont(const QString& name, int size, const QString& mask, Colour colour) {
+    TFont2 f;
+    f.Name = name;
+    f.Size = size;
+    const QString m = config::asciiUpper(mask);
+    f.Bold = m.size() > 0 && m[0] == u'X';
+    f.Italic = m.size() > 1 && m[1] == u'X';
+    f.Underline = m.size() > 2 && m[2] == u'X';
+    f.Color = colour;
+    return f;
+}
+
+} // namespace
+
+void ArticleEngine::clearLinks() {
+    Links.fill({});
+}
+
+void ArticleEngine::recordLink(int left, int top, int right, int bottom, const QString& kind,
+                               int firstTarget) {
+    for (TLink& link : Links) {
+        if (link.Used)
+            continue;
+        link.Used = true;
+        link.Left = left;
+        link.Top = top;
+        link.Right = right;
+        link.Bottom = bottom;
+        link.Targets.fill({});
+        for (int i = 0; i < static_cast<int>(link.Targets.size()) &&
+                        firstTarget + i <= CurrentCommand.ParamCount;
+             ++i)
+            link.Targets[i] = P(firstTarget + i);
+        link.Kind = kind;
+        return;
+    }
+}
+
+QImage ArticleEngine::loadLinkPicture(const QString& name) {
+    const screen::Picture pic =
+        screen::loadPicture(issue_.dataFile(QStringLiteral("Pictures"), name));
+    if (!pic.ok())
+        throw LayoutError(pic.error);
+    TestImage = pic.image;
+    return TestImage;
+}
+
+void ArticleEngine::TextLink() {
+    const QString text = P(1);
+    const int w0 = canvas.textWidth(text);
+    const QString align = config::asciiUpper(Alignment);
+    int x = LeftMargin;
+    if (align == u"RIGHT")
+        x = RightMargin - w0;
+    else if (align == u"CENTER")
+        x = LeftMargin + (RightMargin - LeftMargin - w0) / 2;
+    const TFont2 saved = canvas.font;
+    canvas.font = LinkFont;
+    const int y = PosY;
+    recordLink(x, y, x + canvas.textWidth(text), y + canvas.textHeight(text), P(2), 3);
+    canvas.textOut(x, y, text);
+    PosY += canvas.textHeight(text);
+    canvas.font = saved;
+}
+
+void ArticleEngine::PicLink() {
+    const QImage pic = loadLinkPicture(P(1));
+    const QString align = config::asciiUpper(Alignment);
+    int x = LeftMargin + (RightMargin - LeftMargin - pic.width()) / 2;
+    if (align == u"LEFT")
+        x = LeftMargin;
+    else if (align == u"RIGHT")
+        x = RightMargin - pic.width();
+    const int y = PosY;
+    canvas.drawImage(x, y, pic);
+    PosY += pic.height();
+    recordLink(x, y, x + pic.width(), y + pic.height(), P(2), 3);
+}
+
+void ArticleEngine::PicLinkXY() {
+    const QImage pic = loadLinkPicture(P(1));
+    const int x = intParam(2);
+    const int y = intParam(3);
+    recordLink(x, y, x + pic.width(), y + pic.height(), P(4), 5);
+    canvas.drawImage(x, y, pic);
+}
+
+void ArticleEngine::TextLinkXY() {
+    const QString text = P(1);
+    const TFont2 saved = canvas.font;
+    canvas.font = LinkFont;
+    const int w = canvas.textWidth(text);
+    const int x = config::asciiUpper(P(2)) == u"C" ? LeftMargin + (RightMargin - LeftMargin - w) / 2
+                                                   : intParam(2);
+    const int y = intParam(3);
+    recordLink(x, y, x + w, y + canvas.textHeight(text), P(4), 5);
+    canvas.textOut(x, y, text);
+    canvas.font = saved;
+}
+
+void ArticleEngine::LnkFont() {
+    const QString name = P(1);
+    const int size = intParam(2);
+    LinkFont = styledFont(name, size, P(3), ZjistiBarvu(P(4)));
+}
+
+int ArticleEngine::hitTest(int x, int y) const {
+    for (std::size_t i = 0; i < Links.size(); ++i) {
+        const TLink& l = Links[i];
+        if (l.Used && l.Left < x && x < l.Right && l.Top < y && y < l.Bottom)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void ArticleEngine::playEventSound(const char* key) {
+    const QString name = issue_.ini(QStringLiteral("EventsSounds"), QString::fromLatin1(key));
+    if (!name.isEmpty() && actions.Hrat_Wav)
+        actions.Hrat_Wav(name, true);
+}
+
+void ArticleEngine::TxtImageMouseMove(int x, int y, int screenY) {
+    if (actions.setPageCursor)
+        actions.setPageCursor(screen::cursors::crDefault);
+    if (actions.highlightSelectedRubric)
+        actions.highlightSelectedRubric();
+    const bool hit = hitTest(x, y) >= 0;
+    if (hit) {
+        if (actions.setPageCursor)
+            actions.setPageCursor(screen::cursors::crHandPoint);
+        if (!OverLink)
+            playEventSound("dmLinkOver");
+    }
+    OverLink = hit;
+
+    const int top = Panel1.top();
+    const int height = Panel1.height();
+    if (screenY > top + height - 40) {
+        ScrollStep = screenY - (top + height - 40);
+        Tmr_ScrollTag = 2;
+        Tmr_Scroll.start();
+    } else if (screenY < top + 40) {
+        ScrollStep = top + 40 - screenY;
+        Tmr_ScrollTag = 1;
+        Tmr_Scroll.start();
+    } else {
+        Tmr_Scroll.stop();
+    }
+}
+
+void ArticleEngine::TxtImageMouseDown(Qt::MouseButton button, int x, int y) {
+    if (button == Qt::RightButton) {
+        stepBack();
+        return;
+    }
+    const int hit = hitTest(x, y);
+    if (hit < 0)
+        return;
+    if (actions.setPageCursor)
+        actions.setPageCursor(screen::cursors::crDefault);
+    // A copy: opening an article rebuilds the table.
+    const TLink link = Links[hit];
+    const QString kind = config::asciiUpper(link.Kind);
+    const QString target = link.Targets[0];
+    const QString name = fileName(target);
+    if (kind == u"CLANEK") {
+        Otevri_Clanek(name, true, true);
+    } else if (kind == u"VIDEO") {
+        playEventSound("dmLinkVideo");
+        const QString path = issue_.dataFile(QStringLiteral("Videos"), name);
+        if (config::fileExists(path)) {
+            if (actions.ShowVideo)
+                actions.ShowVideo(path);
+        } else {
+            dialogs_.messageBox(QStringLiteral("Videosoubor nelze nalézt"),
+                                QStringLiteral("Soubor neexistuje"), platform::MsgIcon::Error,
+                                platform::MsgButtons::Ok);
+        }
+    } else if (kind == u"ARCHIV") {
+        const QString folder = issue_.issueDir() + u'/';
+        const QString rar = config::findInFolder(issue_.issueDir(), QStringLiteral("RARs/") + name);
+        const QString source =
+            config::fileExists(rar) && !name.isEmpty()
+                ? rar
+                : config::findInFolder(issue_.issueDir(), QStringLiteral("RARs/Prog_1.rar"));
+        const QString rars = config::findInFolder(issue_.issueDir(), QStringLiteral("RARs"));
+        playEventSound("dmLinkArchive");
+        if (actions.ShowArchive)
+            actions.ShowArchive(source, config::folderExists(rars) ? rars + u'/' : folder);
+    } else if (kind == u"ZVUK") {
+        QString sound = name;
+        if (config::asciiUpper(sound.right(4)) == u".WAV")
+            sound.chop(4);
+        if (actions.Hrat_Wav)
+            actions.Hrat_Wav(sound, true);
+    } else if (kind == u"PICFS") {
+        if (actions.setPicList)
+            actions.setPicList(QStringList(link.Targets.begin(), link.Targets.end()));
+        if (config::fileExists(issue_.dataFile(QStringLiteral("Pictures"), name))) {
+            playEventSound("dmLinkPicFS");
+            if (actions.showViewer)
+                actions.showViewer();
+        } else {
+            dialogs_.messageBox(
+                QStringLiteral("Nebyl nalezen obrázek pro zobrazení ve FullScreenu"),
+                QStringLiteral("Soubor nenalezen"), platform::MsgIcon::Error,
+                platform::MsgButtons::Ok);
+        }
+    } else {
+        playEventSound("dmLinkFile");
+        if (actions.openWithShell)
+            actions.openWithShell(target);
+    }
+}
+
+void ArticleEngine::stepBack() {
+    const int n = GetCountHF();
+    if (n < 2)
+        return;
+    const THistoryEntry previous = History[n - 2];
+    History[n - 1] = {};
+    History[n - 2] = {};
+    Otevri_Clanek(previous.FileName, false, false);
+    setScrollBar1Position(previous.Position);
+}
+
+} // namespace vellora::article

@@ -1,0 +1,146 @@
+// The item buttons and their commands.
+#include "config/Ini.h"
+#include "config/Paths.h"
+#include "config/Text.h"
+#include "navigation/Navigation.h"
+
+namespace vellora::navigation {
+
+namespace {
+
+QString withoutExtension(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString namePart(const QString& name) {
+    return name.mid(std::max(name.lastIndexOf(u'\\'), name.lastIndexOf(u'/')) + 1);
+}
+
+} // namespace
+
+QString Navigation::itemField(screen::SceneControl* item, int n) const {
+    return issue_.iniParam(QStringLiteral("Items"), PoradiKomponenty(item->name), n);
+}
+
+void Navigation::PridejItems() {
+    for (int n = 1; n <= 100; ++n) {
+        const QString key = QString::number(n);
+        auto field = [&](int f) { return issue_.iniParam(QStringLiteral("Items"), key, f); };
+        if (field(1).isEmpty())
+            break;
+        const QString picture = issue_.dataFile(QStringLiteral("Pictures"), namePart(field(3)));
+        if (!config::fileExists(picture))
+            platform_.dialogs->messageBox(
+                QStringLiteral("Není možné vytvořit tlačítko s popisem \"%1\"\r\n\r\n"
+                               "Obrázek zastupující toto tlačítko nelze najít")
+                    .arg(field(6)),
+                QStringLiteral("Tlačítko nelze vytvoři"), platform::MsgIcon::Error,
+                platform::MsgButtons::Ok);
+        auto& control = addPictureControl(
+            QStringLiteral("Item_%1").arg(n), n,
+            {config::numericField(field(1)), config::numericField(field(2))}, picture);
+        control.hint = field(6);
+        control.onMouseMove = [this, c = &control](QPoint) { ItemMouseMove(c); };
+        control.onClick = [this, c = &control] { ItemKlik(c); };
+    }
+}
+
+void Navigation::ItemMouseMove(screen::SceneControl* sender) {
+    if (sender == HoverItem)
+        return;
+    sender->cursor = screen::cursors::crHandPoint;
+    play(withoutExtension(itemField(sender, 4)));
+    showFrame(sender, true);
+    HoverItem = sender;
+}
+
+void Navigation::Img_PozadiMouseMove() {
+    if (HoverItem) {
+        showFrame(HoverItem, false);
+        HoverItem = nullptr;
+    }
+    engine_.Tmr_Scroll.stop();
+    VysvititRubriku(VybranaRubrika, false);
+}
+
+void Navigation::ItemKlik(screen::SceneControl* sender) {
+    const QString command = config::asciiUpper(itemField(sender, 7));
+    const QString argument = itemField(sender, 8);
+    if (command != u"DMEXIT")
+        play(withoutExtension(itemField(sender, 5)));
+    if (command == u"DMEXIT") {
+        if (seams_.closeReader)
+            seams_.closeReader();
+    } else if (command == u"DMFILE") {
+        platform_.desktop->minimise();
+        platform_.shell->open(argument, false);
+    } else if (command == u"DMTEXT") {
+        const QString path = issue_.dataFile(QStringLiteral("Texts"), argument);
+        if (config::fileExists(path))
+            engine_.Otevri_Clanek(path, true, true);
+    } else if (command == u"DMOPTION") {
+        if (seams_.ShowOption)
+            seams_.ShowOption();
+    } else if (command == u"DMPHONE") {
+        ShowTelephone();
+    } else if (command == u"DMEMAIL") {
+        ShowEmail();
+    } else if (command == u"DMINTERNET") {
+        ShowInternet(argument);
+    } else if (command == u"DMCDPLAYER") {
+        ShowCDPlayer();
+    } else if (command == u"DMPICFS") {
+        ShowPicturesFS(PoradiKomponenty(sender->name));
+    }
+}
+
+void Navigation::ShowTelephone() {
+    if (seams_.showTelephoneWindow)
+        seams_.showTelephoneWindow();
+}
+
+void Navigation::ShowEmail() {
+    if (seams_.showEmailWindow)
+        seams_.showEmailWindow();
+}
+
+bool Navigation::Test_Pripojeni() {
+    return platform_.network->connected();
+}
+
+void Navigation::ShowInternet(const QString& address) {
+    if (!Test_Pripojeni() &&
+        !platform_.dialogs->askYesNo(
+            QStringLiteral("Právě pracujete v režimu OFF-LINE.\r\n\r\nChcete se nyní připojit?"),
+            QStringLiteral("Pracujete OFF-LINE")))
+        return;
+    platform_.desktop->minimise();
+    platform_.shell->open(address, true);
+}
+
+void Navigation::ShowCDPlayer() {
+    if (issue_.ReadSRD(QStringLiteral("PlayMusic"), QStringLiteral("1")) != u"0" &&
+        issue_.ReadSRD(QStringLiteral("Music"), QStringLiteral("MIDI")) != u"MIDI" &&
+        seams_.showCDPlayerWindow)
+        seams_.showCDPlayerWindow();
+}
+
+void Navigation::ShowPicturesFS(const QString& item) {
+    auto field = [&](int f) { return issue_.iniParam(QStringLiteral("Items"), item, f); };
+    if (!config::fileExists(issue_.dataFile(QStringLiteral("Pictures"), namePart(field(6))))) {
+        platform_.dialogs->messageBox(
+            QStringLiteral("Nebyl nalezen obrázek pro zobrazení ve FullScreenu"),
+            QStringLiteral("Soubor nenalezen"), platform::MsgIcon::Error, platform::MsgButtons::Ok);
+        return;
+    }
+    QStringList pictures;
+    for (int f = 6; f <= 51; ++f)
+        pictures << field(f);
+    if (seams_.setPicList)
+        seams_.setPicList(pictures);
+    if (seams_.showViewer)
+        seams_.showViewer();
+}
+
+} // namespace vellora::navigation

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "article/ArticleEngine.h"
+#include "config/IssueConfig.h"
+#include "platform/Platform.h"
+#include "screen/Scene.h"
+
+#include <array>
+#include <functional>
+#include <map>
+
+namespace vellora::navigation {
+
+struct TRubrika {
+    QString Clanek;
+    QString Obrazek;
+    bool Rozsviceno = false;
+    int Left = 0;
+    int Top = 0;
+    bool RubricSoundPlayed = false;
+};
+
+// What the navigation screen asks of the other parts of the reader. Unset
+// calls do nothing.
+struct NavigationSeams {
+    std::function<void(const QString& name, bool keep)> Hrat_Wav;
+    std::function<void()> closeReader;
+    std::function<void()> ShowOption;
+    std::function<void()> showTelephoneWindow;
+    std::function<void()> showEmailWindow;
+    std::function<void()> showCDPlayerWindow;
+    std::function<void(const QStringList& pictures)> setPicList;
+    std::function<void()> showViewer;
+};
+
+// The rubric bar and the item buttons of the navigation screen. Their
+// definitions are read from Engine.ini again at every hover and click.
+class Navigation {
+public:
+    Navigation(screen::Scene& scene, config::IssueConfig& issue, platform::Platform platform,
+               article::ArticleEngine& engine, NavigationSeams seams);
+
+    // --- the rubric bar
+    std::array<TRubrika, 30> Rubriky{};
+    int PocetRubrik = 0;
+    std::array<screen::SceneControl*, 30> RubrikaObr{};
+    screen::SceneControl* VybranaRubrika = nullptr;
+    QString RozsvicenaRubrika;
+
+    void ZobrazNazvyRubrik();
+    void VysvititRubriku(screen::SceneControl* rubric, bool playSound);
+    void RubrikaMouseMove(screen::SceneControl* sender);
+    void Rubrika_Klik(screen::SceneControl* sender);
+
+    // --- the items
+    screen::SceneControl* HoverItem = nullptr;
+
+    void PridejItems();
+    void ItemMouseMove(screen::SceneControl* sender);
+    void ItemKlik(screen::SceneControl* sender);
+    void Img_PozadiMouseMove();
+
+    void ShowTelephone();
+    void ShowEmail();
+    void ShowInternet(const QString& address);
+    void ShowCDPlayer();
+    void ShowPicturesFS(const QString& item);
+    bool Test_Pripojeni();
+
+    // The text after the first underscore of a control's name ("Item_12" → "12").
+    static QString PoradiKomponenty(const QString& name);
+
+private:
+    struct Frames {
+        QImage normal, lit;
+    };
+    screen::SceneControl& addPictureControl(const QString& name, int tag, QPoint at,
+                                            const QString& picture);
+    void showFrame(screen::SceneControl* control, bool lit);
+    void play(const QString& name);
+    QString itemField(screen::SceneControl* item, int n) const;
+
+    screen::Scene& scene_;
+    config::IssueConfig& issue_;
+    platform::Platform platform_;
+    article::ArticleEngine& engine_;
+    NavigationSeams seams_;
+    std::map<QString, Frames> frames_;
+};
+
+} // namespace vellora::navigation

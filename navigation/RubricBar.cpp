@@ -1,0 +1,116 @@
+// The rubric bar: the magazine's sections as lit pictures.
+#include "config/Ini.h"
+#include "navigation/Navigation.h"
+#include "screen/PictureLoader.h"
+
+namespace vellora::navigation {
+
+namespace {
+
+QString withoutExtension(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? name : name.left(dot);
+}
+
+} // namespace
+
+Navigation::Navigation(screen::Scene& scene, config::IssueConfig& issue,
+                       platform::Platform platform, article::ArticleEngine& engine,
+                       NavigationSeams seams)
+    : scene_(scene), issue_(issue), platform_(platform), engine_(engine), seams_(std::move(seams)) {
+}
+
+QString Navigation::PoradiKomponenty(const QString& name) {
+    const qsizetype underscore = name.indexOf(u'_');
+    return underscore < 0 ? QString() : name.mid(underscore + 1);
+}
+
+void Navigation::play(const QString& name) {
+    if (!name.isEmpty() && seams_.Hrat_Wav)
+        seams_.Hrat_Wav(name, true);
+}
+
+screen::SceneControl& Navigation::addPictureControl(const QString& name, int tag, QPoint at,
+                                                    const QString& picture) {
+    Frames f;
+    const screen::Picture normal = screen::loadGif(picture, 0);
+    if (normal.ok()) {
+        f.normal = normal.image;
+        const screen::Picture lit = screen::loadGif(picture, 1);
+        f.lit = lit.ok() ? lit.image : normal.image;
+    }
+    screen::SceneControl control;
+    control.name = name;
+    control.tag = tag;
+    control.rect = QRect(at, f.normal.size());
+    control.image = f.normal;
+    control.cursor = screen::cursors::crHandPoint;
+    frames_[name] = f;
+    return scene_.add(std::move(control));
+}
+
+void Navigation::showFrame(screen::SceneControl* control, bool lit) {
+    const Frames& f = frames_[control->name];
+    control->image = lit ? f.lit : f.normal;
+}
+
+void Navigation::ZobrazNazvyRubrik() {
+    PocetRubrik = 0;
+    for (int n = 1; n <= 30; ++n) {
+        const QString key = QString::number(n);
+        if (issue_.ini(QStringLiteral("Rubrics"), key).isEmpty())
+            break;
+        PocetRubrik = n;
+        TRubrika& r = Rubriky[n - 1];
+        r.Clanek = issue_.iniParam(QStringLiteral("Rubrics"), key, 1);
+        r.Obrazek = issue_.dataFile(QStringLiteral("Pictures"),
+                                    issue_.iniParam(QStringLiteral("Rubrics"), key, 2));
+        r.Left = config::numericField(issue_.iniParam(QStringLiteral("Rubrics"), key, 6));
+        r.Top = config::numericField(issue_.iniParam(QStringLiteral("Rubrics"), key, 7));
+    }
+    for (int n = 1; n <= PocetRubrik; ++n) {
+        TRubrika& r = Rubriky[n - 1];
+        auto& control =
+            addPictureControl(QStringLiteral("Rub_%1").arg(n), n, {r.Left, r.Top}, r.Obrazek);
+        control.onMouseMove = [this, c = &control](QPoint) { RubrikaMouseMove(c); };
+        control.onClick = [this, c = &control] { Rubrika_Klik(c); };
+        r.Rozsviceno = false;
+        r.RubricSoundPlayed = false;
+        RubrikaObr[n - 1] = &control;
+    }
+}
+
+void Navigation::VysvititRubriku(screen::SceneControl* rubric, bool playSound) {
+    if (!rubric || rubric->name == RozsvicenaRubrika)
+        return;
+    RozsvicenaRubrika = rubric->name;
+    for (int n = 1; n <= 30; ++n)
+        if (Rubriky[n - 1].Rozsviceno && RubrikaObr[n - 1]) {
+            showFrame(RubrikaObr[n - 1], false);
+            Rubriky[n - 1].Rozsviceno = false;
+        }
+    if (rubric->tag < 1 || rubric->tag > 30 || !RubrikaObr[rubric->tag - 1])
+        return;
+    showFrame(RubrikaObr[rubric->tag - 1], true);
+    if (playSound)
+        play(withoutExtension(
+            issue_.iniParam(QStringLiteral("Rubrics"), PoradiKomponenty(rubric->name), 3)));
+    Rubriky[rubric->tag - 1].Rozsviceno = true;
+}
+
+void Navigation::RubrikaMouseMove(screen::SceneControl* sender) {
+    VysvititRubriku(sender, true);
+}
+
+void Navigation::Rubrika_Klik(screen::SceneControl* sender) {
+    const QString click =
+        issue_.iniParam(QStringLiteral("Rubrics"), PoradiKomponenty(sender->name), 4);
+    // The automatic first click at start-up finds no rubric selected yet
+    // and stays silent.
+    if (VybranaRubrika)
+        play(click);
+    engine_.Otevri_Clanek(Rubriky[sender->tag - 1].Clanek, true, true);
+    VybranaRubrika = sender;
+}
+
+} // namespace vellora::navigation
