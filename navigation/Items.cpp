@@ -52,14 +52,17 @@ void Navigation::ItemMouseMove(screen::SceneControl* sender) {
     sender->cursor = screen::cursors::crHandPoint;
     play(withoutExtension(itemField(sender, 4)));
     showFrame(sender, true);
+    litItems_.insert(sender);
     HoverItem = sender;
 }
 
 void Navigation::Img_PozadiMouseMove() {
-    if (HoverItem) {
-        showFrame(HoverItem, false);
-        HoverItem = nullptr;
-    }
+    // Every item lit on the way goes dark here, not only the last one:
+    // moving straight from item to item leaves them all lit until then.
+    for (screen::SceneControl* item : litItems_)
+        showFrame(item, false);
+    litItems_.clear();
+    HoverItem = nullptr;
     engine_.Tmr_Scroll.stop();
     VysvititRubriku(VybranaRubrika, false);
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace vellora::navigation {
 
@@ -86,6 +87,7 @@ private:
     article::ArticleEngine& engine_;
     NavigationSeams seams_;
     std::map<QString, Frames> frames_;
+    std::set<screen::SceneControl*> litItems_;
 };
 
 } // namespace vellora::navigation

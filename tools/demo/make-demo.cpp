@@ -188,14 +188,67 @@ int main(int argc, char** argv) {
               assets::writeGif(
                   {button(r.label, {160, 44}, false), button(r.label, {160, 44}, true)}));
     }
-    ini << QString() << QStringLiteral("[Items]") << QStringLiteral("TextArea=200,88,577,480")
-        << QStringLiteral("1=20,540,item_konec.gif,,,Ukončit diskmag,DMEXIT,") << QString()
-        << QStringLiteral("[Cursors]") << QStringLiteral("dmNormal=normal.cur")
-        << QStringLiteral("dmWork=work.ani") << QStringLiteral("dmLink=link.cur");
+    // One item of every command, in a column under the rubrics.
+    const struct {
+        const char* picture;
+        QString label, hint, command, argument;
+    } items[] = {
+        {"item_odkazy.gif", QStringLiteral("Odkazy"), QStringLiteral("Článek s odkazy"),
+         QStringLiteral("DMTEXT"), QStringLiteral("odkazy.txt")},
+        {"item_obrazky.gif", QStringLiteral("Obrázky"), QStringLiteral("obr1.jpg"),
+         QStringLiteral("DMPICFS"), QString()},
+        {"item_nastaveni.gif", QStringLiteral("Nastavení"), QStringLiteral("Zvuk a hudba"),
+         QStringLiteral("DMOPTION"), QString()},
+        {"item_cd.gif", QStringLiteral("CD přehrávač"), QStringLiteral("Hudba z CD"),
+         QStringLiteral("DMCDPLAYER"), QString()},
+        {"item_email.gif", QStringLiteral("E-mail"), QStringLiteral("Napište redakci"),
+         QStringLiteral("DMEMAIL"), QString()},
+        {"item_telefon.gif", QStringLiteral("Telefon"), QStringLiteral("Zavolejte nám"),
+         QStringLiteral("DMPHONE"), QString()},
+        {"item_web.gif", QStringLiteral("Web"), QStringLiteral("Stránky redakce"),
+         QStringLiteral("DMINTERNET"), QStringLiteral("https://example.org/")},
+        {"item_soubor.gif", QStringLiteral("Soubor"), QStringLiteral("Otevřít soubor čísla"),
+         QStringLiteral("DMFILE"), QStringLiteral("Texts/uvod.txt")},
+        {"item_konec.gif", QStringLiteral("Konec"), QStringLiteral("Ukončit diskmag"),
+         QStringLiteral("DMEXIT"), QString()},
+    };
+    ini << QString() << QStringLiteral("[Items]") << QStringLiteral("TextArea=200,88,577,480");
+    int itemNumber = 0;
+    for (const auto& item : items) {
+        const int top = 350 + 26 * itemNumber++;
+        ini << QStringLiteral("%1=20,%2,%3,,,%4,%5,%6")
+                   .arg(itemNumber)
+                   .arg(top)
+                   .arg(QLatin1String(item.picture), item.hint, item.command, item.argument);
+        write(QStringLiteral("Pictures/") + QLatin1String(item.picture),
+              assets::writeGif(
+                  {button(item.label, {160, 22}, false), button(item.label, {160, 22}, true)}));
+    }
+    ini << QString() << QStringLiteral("[Cursors]") << QStringLiteral("dmNormal=normal.cur")
+        << QStringLiteral("dmWork=work.ani") << QStringLiteral("dmLink=link.cur") << QString()
+        << QStringLiteral("[EventsSounds]") << QStringLiteral("dmLinkOver=over")
+        << QStringLiteral("dmLinkVideo=video") << QStringLiteral("dmLinkArchive=archiv")
+        << QStringLiteral("dmLinkPicFS=obrazky") << QStringLiteral("dmLinkFile=soubor");
     writeText(QStringLiteral("Sys/Engine.ini"), ini);
-    write(QStringLiteral("Pictures/item_konec.gif"),
-          assets::writeGif({button(QStringLiteral("Konec"), {160, 36}, false),
-                            button(QStringLiteral("Konec"), {160, 36}, true)}));
+    // Pictures for picture links and the picture show.
+    for (int i = 1; i <= 3; ++i) {
+        QImage pic(160, 100, QImage::Format_RGB32);
+        QPainter p(&pic);
+        p.fillRect(pic.rect(), QColor::fromHsv(i * 100, 160, 200));
+        p.setPen(Qt::white);
+        p.setFont(QFont(QStringLiteral("DejaVu Sans"), 16, QFont::Bold));
+        p.drawText(pic.rect(), Qt::AlignCenter, QStringLiteral("Obrázek %1").arg(i));
+        p.end();
+        if (i == 2) {
+            QByteArray bmp;
+            QBuffer buffer(&bmp);
+            buffer.open(QIODevice::WriteOnly);
+            pic.save(&buffer, "BMP");
+            write(QStringLiteral("Pictures/obr2.bmp"), bmp);
+        } else {
+            write(QStringLiteral("Pictures/obr%1.jpg").arg(i), jpeg(pic));
+        }
+    }
     write(QStringLiteral("Pictures/pozadi.jpg"), jpeg(background()));
 
     write(QStringLiteral("Sys/normal.cur"),
@@ -256,12 +309,47 @@ int main(int argc, char** argv) {
             << QStringLiteral("Písmo z vlastní složky Sys čísla");
     writeText(QStringLiteral("Texts/hudba.txt"), colours);
     QStringList longArticle = {QStringLiteral("#FONT Verdana,16,X--,clFuchsia #ALIGN CENTER"),
-                               QStringLiteral("Redakce"), QStringLiteral("#DEFTEXT")};
+                               QStringLiteral("Redakce"),
+                               QStringLiteral("#FONT Verdana,10,---,clWhite #ALIGN LEFT")};
     for (int i = 1; i <= 60; ++i)
         longArticle << QStringLiteral(
                            "Řádek %1 dlouhého článku, který se nevejde na jednu stránku.")
                            .arg(i);
     writeText(QStringLiteral("Texts/redakce.txt"), longArticle);
+
+    // Links of every kind on a long page, and picture links. The measuring
+    // pass follows only #FONT, so the text font after a title is set by it.
+    QStringList links = {
+        QStringLiteral("#FONT Verdana,16,X--,clYellow #ALIGN CENTER"),
+        QStringLiteral("Odkazy všech druhů"),
+        QStringLiteral("#FONT Verdana,10,---,clWhite #ALIGN LEFT #TXTLIMIT 20,557"),
+        QString(),
+        QStringLiteral("Najeďte myší na odkaz: ukazatel se změní v ruku."),
+        QStringLiteral("Pravé tlačítko myši vrací na předchozí článek."),
+        QString(),
+        QStringLiteral("#LNKT Článek o hrách,CLANEK,hry.txt"),
+        QStringLiteral("#LNKFONT Verdana,10,X-X,clAqua"),
+        QStringLiteral("#LNKT Obrázky na celou obrazovku,PICFS,obr1.jpg,obr2.bmp,obr3.jpg"),
+        QStringLiteral("#LNKT Video,VIDEO,ukazka.avi"),
+        QStringLiteral("#LNKT Archiv k instalaci,ARCHIV,hra.rar"),
+        QStringLiteral("#LNKT Zvuk,ZVUK,zvonek.wav"),
+        QStringLiteral("#LNKT Stránky redakce,WEB,https://example.org/"),
+        QStringLiteral("#LNKFONT Verdana,12,X--,clFuchsia"),
+        QStringLiteral("#LNKTXY Odkaz na pevném místě,300,40,CLANEK,hudba.txt"),
+        QString(),
+        QStringLiteral("#ALIGN CENTER"),
+        QStringLiteral("Obrázky jako odkazy:"),
+        QStringLiteral("#LNKP obr1.jpg,CLANEK,uvod.txt"),
+        QStringLiteral("#LNKPXY obr2.bmp,380,180,PICFS,obr2.bmp,obr3.jpg"),
+        QStringLiteral("#ALIGN LEFT"),
+        QString(),
+    };
+    for (int i = 1; i <= 40; ++i)
+        links << QStringLiteral("Další řádek %1: stránka je delší než textová plocha a "
+                                "posouvá se u jejího okraje.")
+                     .arg(i);
+    links << QStringLiteral("#LNKT Zpět na úvod,clanek,uvod.txt");
+    writeText(QStringLiteral("Texts/odkazy.txt"), links);
     writeText(QStringLiteral("Texts/chyba.txt"), {QStringLiteral("#FONT Verdana,12,X--,clRed"),
                                                   QStringLiteral("Článek se nepodařilo najít.")});
     return 0;
