@@ -25,8 +25,23 @@ QByteArray jsonString(const QString& s) {
 QByteArray pageInfo(const article::ArticleEngine& engine) {
     QByteArray json = "{\"width\": " + QByteArray::number(engine.canvas.width()) +
                       ", \"height\": " + QByteArray::number(engine.canvas.height()) +
-                      ", \"lines\": " + QByteArray::number(engine.LineCount) +
-                      ", \"links\": [], \"error\": ";
+                      ", \"lines\": " + QByteArray::number(engine.LineCount) + ", \"links\": [";
+    bool first = true;
+    for (const article::TLink& link : engine.Links) {
+        if (!link.Used)
+            continue;
+        QByteArray targets;
+        for (const QString& t : link.Targets)
+            if (!t.isEmpty())
+                targets += (targets.isEmpty() ? "" : ", ") + jsonString(t);
+        json += (first ? "" : ", ") + QByteArray("{\"left\": ") + QByteArray::number(link.Left) +
+                ", \"top\": " + QByteArray::number(link.Top) +
+                ", \"right\": " + QByteArray::number(link.Right) +
+                ", \"bottom\": " + QByteArray::number(link.Bottom) +
+                ", \"kind\": " + jsonString(link.Kind) + ", \"targets\": [" + targets + "]}";
+        first = false;
+    }
+    json += "], \"error\": ";
     if (const auto& f = engine.lastFailure)
         json += "{\"line\": " + QByteArray::number(f->line) +
                 ", \"command\": " + jsonString(f->command) + ", \"text\": " + jsonString(f->text) +

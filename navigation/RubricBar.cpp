@@ -52,6 +52,7 @@ screen::SceneControl& Navigation::addPictureControl(const QString& name, int tag
 void Navigation::showFrame(screen::SceneControl* control, bool lit) {
     const Frames& f = frames_[control->name];
     control->image = lit ? f.lit : f.normal;
+    scene_.changed();
 }
 
 void Navigation::ZobrazNazvyRubrik() {

@@ -52,6 +52,7 @@ void Scene::render(QPainter& painter) const {
 SceneView::SceneView(Scene& scene, CursorTable& cursors, QWidget* parent)
     : QWidget(parent), scene_(scene), cursors_(cursors) {
     setMouseTracking(true);
+    scene_.onChanged = [this] { update(); };
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

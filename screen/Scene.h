@@ -42,6 +42,12 @@ public:
     QImage background;
     int backgroundCursor = cursors::crDefault;
     std::function<void(QPoint)> onBackgroundMove;
+    // Called when a control's look changed; the view repaints.
+    std::function<void()> onChanged;
+    void changed() {
+        if (onChanged)
+            onChanged();
+    }
 
     SceneControl& add(SceneControl control);
     SceneControl* find(const QString& name);

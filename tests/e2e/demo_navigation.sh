@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The reader on the demo issue in its own X server, driven by real pointer
+# events: hover and click a rubric, open an item, follow a link, step back
+# with the right button, and end through the exit item.
+set -u
+reader=$1
+issue=$2
+work=$(mktemp -d)
+trap 'kill "$pid" "$xpid" 2>/dev/null; rm -rf "$work"' EXIT
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(dirname "$0")/../lsan.supp}
+
+for n in $(seq 121 160); do
+  [ -e "/tmp/.X11-unix/X$n" ] || { display=":$n"; break; }
+done
+# 1024x768 is the 800x600 screen at exactly 1.28 times.
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xpid=$!
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+unset QT_QPA_PLATFORM
+export XDG_CONFIG_HOME=$work/config
+
+fail() { echo "FAIL: $*"; cat "$work/reader.log"; exit 1; }
+# Screen point of a point of the 800x600 screen.
+at() { echo $(($1 * 128 / 100)) $(($2 * 128 / 100)); }
+move() { xdotool mousemove $(at "$1" "$2"); sleep 0.4; }
+shot() { import -window root "$work/$1.png" 2>/dev/null || fail "no screenshot"; }
+# The colour of a screen pixel of the 800x600 screen, as "r,g,b".
+pixel() {
+  convert "$work/$1.png" -crop 1x1+$(($2 * 128 / 100))+$(($3 * 128 / 100)) \
+    -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:
+}
+# A fingerprint of the article panel (200,88 577x480).
+panel() { convert "$work/$1.png" -crop 738x614+256+113 +repage -format '%#' info:; }
+lit() { # a lit rubric or item is yellow-orange: much more red than blue
+  local rgb
+  rgb=$(pixel "$1" "$2" "$3")
+  IFS=, read -r r g b <<<"$rgb"
+  [ "$r" -gt $((b + 60)) ]
+}
+
+"$reader" --issue "$issue" /develope >"$work/reader.log" 2>&1 &
+pid=$!
+for _ in $(seq 100); do
+  xdotool search --name "ukázkové" >/dev/null 2>&1 && break
+  sleep 0.2
+done
+sleep 1.5
+
+move 400 30 # the background: the first rubric is lit
+shot start
+lit start 30 105 || fail "the first rubric is not lit at start ($(pixel start 30 105))"
+lit start 30 165 && fail "the second rubric is lit at start"
+
+move 100 182 # hover over the second rubric
+shot hover
+lit hover 30 165 || fail "the hovered rubric is not lit"
+lit hover 30 105 && fail "the first rubric stayed lit"
+
+move 400 30
+shot back
+lit back 30 105 || fail "the light did not return to the selected rubric"
+
+xdotool click 1 # nothing on the background
+move 100 182
+xdotool click 1 # open the second rubric
+sleep 0.8
+move 400 30
+shot rubric2
+lit rubric2 30 165 || fail "the clicked rubric is not the selected one"
+[ "$(panel start)" != "$(panel rubric2)" ] || fail "the rubric's article did not open"
+
+move 100 361 # the "Odkazy" item
+xdotool click 1
+sleep 0.8
+shot links
+[ "$(panel links)" != "$(panel rubric2)" ] || fail "the item's article did not open"
+
+# The first link of the page, from the page tool's own layout.
+read -r lx ly < <("$reader" --page-info odkazy.txt --issue "$issue" /develope 2>/dev/null |
+  python3 -c 'import json,sys; l=json.load(sys.stdin)["links"][0]; print((l["left"]+l["right"])//2, (l["top"]+l["bottom"])//2)')
+move $((200 - 4 + lx)) $((88 + ly))
+xdotool click 1
+sleep 0.8
+shot followed
+[ "$(panel followed)" != "$(panel links)" ] || fail "the link did not open its article"
+
+move 400 300
+xdotool click 3 # step back
+sleep 0.8
+shot stepped
+[ "$(panel stepped)" = "$(panel links)" ] || fail "the right button did not step back"
+
+move 100 569 # the exit item: no question, the reader ends
+xdotool click 1
+for _ in $(seq 50); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.2
+done
+kill -0 "$pid" 2>/dev/null && fail "the exit item did not end the reader"
+wait "$pid"
+status=$?
+[ "$status" -eq 0 ] || fail "exit status $status"
+echo "navigation works end to end"
