@@ -70,11 +70,8 @@ TForm1::TForm1(platform::Platform platform, config::IssueConfig& issue,
     panel.windowed = true;
     // The page picture sits 4 pixels left of the panel and scrolls inside it.
     panel.paint = [this](QPainter& p, const QRect& r) {
-        p.save();
-        p.setClipRect(r);
-        p.fillRect(r, Qt::black);
-        p.drawImage(r.left() - 4, r.top() + engine_.TxtImageTop, engine_.canvas.image());
-        p.restore();
+        pagePainter_.draw(p, r, engine_.canvas.image(),
+                          QPoint(r.left() - 4, r.top() + engine_.TxtImageTop), pageGeneration_);
     };
     panel.onMouseMove = [this](QPoint local) {
         engine_.TxtImageMouseMove(local.x() + 4, local.y() - engine_.TxtImageTop,
@@ -87,7 +84,10 @@ TForm1::TForm1(platform::Platform platform, config::IssueConfig& issue,
     scene_.onBackgroundMove = [this](QPoint) { nav_.Img_PozadiMouseMove(); };
 
     engine_.setScreenCursor = [this](int number) { cursors_.setScreenCursor(number); };
-    engine_.pageChanged = [this] { view_->update(); };
+    engine_.pageChanged = [this] {
+        ++pageGeneration_;
+        view_->update();
+    };
     auto& a = engine_.actions;
     a.Hrat_Wav = seams_.Hrat_Wav;
     a.highlightSelectedRubric = [this] { nav_.VysvititRubriku(nav_.VybranaRubrika, false); };
@@ -104,7 +104,8 @@ TForm1::TForm1(platform::Platform platform, config::IssueConfig& issue,
     a.pointerOnScreen = [this] {
         return view_->toScene(view_->mapFromGlobal(platform_.pointer->pos()));
     };
-    a.scrolled = [this] { view_->update(); };
+    // Only the text area changes while the page moves.
+    a.scrolled = [this] { view_->update(view_->toWidget(panel_->rect)); };
 }
 
 navigation::NavigationSeams TForm1::navigationSeams() {
@@ -196,7 +197,7 @@ void TForm1::loadBackground() {
         return;
     }
     scene_.background = pic.image;
-    view_->update();
+    scene_.changed();
 }
 
 void TForm1::LocateTextArea() {

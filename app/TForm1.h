@@ -105,6 +105,8 @@ private:
     screen::SceneView* view_ = nullptr;
     screen::SceneControl* panel_ = nullptr;
     article::ArticleEngine engine_;
+    screen::PagePainter pagePainter_;
+    quint64 pageGeneration_ = 0;
     navigation::Navigation nav_;
     bool closed_ = false;
     bool painted_ = false;

@@ -50,18 +50,38 @@ void CursorTable::set(int number, const CursorData& data) {
             e.timer->setSingleShot(true);
             connect(e.timer, &QTimer::timeout, this, [this, number] { advance(number); });
         }
-        e.timer->start(e.delays[0]);
     } else if (e.timer) {
         e.timer->stop();
     }
     show(number);
+    animate(number);
+}
+
+bool CursorTable::inUse(int number) const {
+    if (screenCursor_ == number)
+        return true;
+    return std::any_of(users_.begin(), users_.end(),
+                       [number](const auto& u) { return u.first && u.second == number; });
+}
+
+// An animated cursor moves only while something shows it, so an idle reader
+// wakes up for nothing.
+void CursorTable::animate(int number) {
+    auto it = entries_.find(number);
+    if (it == entries_.end() || !it->second.timer)
+        return;
+    Entry& e = it->second;
+    if (!inUse(number))
+        e.timer->stop();
+    else if (!e.timer->isActive())
+        e.timer->start(e.delays[e.current]);
 }
 
 void CursorTable::advance(int number) {
     Entry& e = entries_[number];
     e.current = (e.current + 1) % e.frames.size();
-    e.timer->start(e.delays[e.current]);
     show(number);
+    animate(number);
 }
 
 void CursorTable::show(int number) {
@@ -83,14 +103,23 @@ QCursor CursorTable::cursor(int number) const {
 void CursorTable::apply(QWidget* widget, int number) {
     if (!widget)
         return;
+    int previous = cursors::crDefault;
+    for (const auto& u : users_)
+        if (u.first == widget)
+            previous = u.second;
     std::erase_if(users_, [widget](const auto& u) { return !u.first || u.first == widget; });
     users_.emplace_back(widget, number);
     widget->setCursor(cursor(number));
+    animate(previous);
+    animate(number);
 }
 
 void CursorTable::setScreenCursor(int number) {
     const bool had = screenCursor_ != cursors::crDefault;
+    const int previous = screenCursor_;
     screenCursor_ = number;
+    animate(previous);
+    animate(number);
     if (number == cursors::crDefault) {
         while (QGuiApplication::overrideCursor())
             QGuiApplication::restoreOverrideCursor();

@@ -55,6 +55,8 @@ private:
     };
     void advance(int number);
     void show(int number);
+    void animate(int number);
+    bool inUse(int number) const;
 
     std::map<int, Entry> entries_;
     std::vector<std::pair<QPointer<QWidget>, int>> users_;

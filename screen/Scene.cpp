@@ -1,6 +1,7 @@
 #include "screen/Scene.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
 
@@ -34,25 +35,40 @@ void Scene::setDefaultCursors(int number) {
 }
 
 void Scene::render(QPainter& painter) const {
+    renderPictures(painter);
+    renderWindows(painter);
+}
+
+void Scene::renderPictures(QPainter& painter) const {
     painter.fillRect(QRect(0, 0, kWidth, kHeight), Qt::black);
     if (!background.isNull())
         painter.drawImage((kWidth - background.width()) / 2, (kHeight - background.height()) / 2,
                           background);
-    for (const bool windowed : {false, true})
-        for (const auto& c : controls_) {
-            if (!c->visible || c->windowed != windowed)
-                continue;
-            if (c->paint)
-                c->paint(painter, c->rect);
-            else if (!c->image.isNull())
-                painter.drawImage(c->rect.topLeft(), c->image);
-        }
+    renderControls(painter, false);
+}
+
+void Scene::renderWindows(QPainter& painter) const {
+    renderControls(painter, true);
+}
+
+void Scene::renderControls(QPainter& painter, bool windowed) const {
+    for (const auto& c : controls_) {
+        if (!c->visible || c->windowed != windowed)
+            continue;
+        if (c->paint)
+            c->paint(painter, c->rect);
+        else if (!c->image.isNull())
+            painter.drawImage(c->rect.topLeft(), c->image);
+    }
 }
 
 SceneView::SceneView(Scene& scene, CursorTable& cursors, QWidget* parent)
     : QWidget(parent), scene_(scene), cursors_(cursors) {
     setMouseTracking(true);
-    scene_.onChanged = [this] { update(); };
+    scene_.onChanged = [this] {
+        picturesDirty_ = true;
+        update();
+    };
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -86,15 +102,70 @@ bool SceneView::event(QEvent* e) {
     return QWidget::event(e);
 }
 
-void SceneView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+QRect SceneView::toWidget(const QRect& a) const {
     const QRect r = sceneRect();
-    painter.fillRect(rect(), Qt::black);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const double sx = r.width() / double(Scene::kWidth);
+    const double sy = r.height() / double(Scene::kHeight);
+    return QRectF(r.x() + a.x() * sx, r.y() + a.y() * sy, a.width() * sx, a.height() * sy)
+        .toAlignedRect();
+}
+
+void PagePainter::draw(QPainter& painter, const QRect& area, const QImage& page, QPoint pageTopLeft,
+                       quint64 generation) {
+    const QTransform t = painter.transform();
+    const double scale = t.m11();
+    const QRect target = t.mapRect(QRectF(area)).toAlignedRect();
+    painter.save();
+    painter.resetTransform();
+    painter.setClipRect(target, Qt::IntersectClip);
+    painter.fillRect(target, Qt::black);
+    const QPointF at = t.map(QPointF(pageTopLeft));
+    // A scaled copy bigger than this is not kept; the page is then scaled
+    // as it is drawn.
+    constexpr qint64 kMaxCachedBytes = 96ll * 1024 * 1024;
+    const QSize size(qRound(page.width() * scale), qRound(page.height() * scale));
+    if (qint64(size.width()) * size.height() * 4 > kMaxCachedBytes) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(at, QSizeF(size)), page);
+    } else {
+        if (generation != generation_ || scale != scale_) {
+            scaled_ = scale == 1.0
+                          ? page
+                          : page.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            generation_ = generation;
+            scale_ = scale;
+        }
+        painter.drawImage(at.toPoint(), scaled_);
+    }
+    painter.restore();
+}
+
+void SceneView::toScenePainter(QPainter& painter) const {
+    const QRect r = sceneRect();
     painter.translate(r.topLeft());
     painter.scale(r.width() / double(Scene::kWidth), r.height() / double(Scene::kHeight));
-    painter.setClipRect(QRect(0, 0, Scene::kWidth, Scene::kHeight));
-    scene_.render(painter);
+    painter.setClipRect(QRect(0, 0, Scene::kWidth, Scene::kHeight), Qt::IntersectClip);
+}
+
+void SceneView::paintEvent(QPaintEvent* e) {
+    // The background and the picture controls change seldom: they are
+    // scaled once into a layer of the widget's size, which every repaint
+    // copies before the windows above are drawn.
+    if (picturesDirty_ || pictures_.size() != size()) {
+        pictures_ = QImage(size(), QImage::Format_RGB32);
+        pictures_.fill(Qt::black);
+        QPainter layer(&pictures_);
+        layer.setRenderHint(QPainter::SmoothPixmapTransform);
+        toScenePainter(layer);
+        scene_.renderPictures(layer);
+        picturesDirty_ = false;
+    }
+    QPainter painter(this);
+    painter.drawImage(e->rect(), pictures_, e->rect());
+    painter.setClipRect(e->rect());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    toScenePainter(painter);
+    scene_.renderWindows(painter);
 }
 
 void SceneView::showCursorFor(QPoint p) {

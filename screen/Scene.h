@@ -60,9 +60,28 @@ public:
     void setDefaultCursors(int number);
 
     void render(QPainter& painter) const;
+    // The background and the picture controls; the windows above them.
+    void renderPictures(QPainter& painter) const;
+    void renderWindows(QPainter& painter) const;
 
 private:
+    void renderControls(QPainter& painter, bool windowed) const;
     std::vector<std::unique_ptr<SceneControl>> controls_;
+};
+
+// Draws a page picture inside a clipping area of the scene. The page is
+// scaled once for the view's scale and then only copied, so moving it costs
+// a copy of the visible part instead of a fresh scaling.
+class PagePainter {
+public:
+    // generation changes whenever the page's pixels do.
+    void draw(QPainter& painter, const QRect& area, const QImage& page, QPoint pageTopLeft,
+              quint64 generation);
+
+private:
+    QImage scaled_;
+    quint64 generation_ = ~0ull;
+    double scale_ = 0;
 };
 
 // Shows the scene scaled to fill the widget with its aspect ratio kept,
@@ -76,6 +95,8 @@ public:
     // Where the 800x600 scene lies inside the widget.
     QRect sceneRect() const;
     QPoint toScene(QPoint widgetPoint) const;
+    // The widget pixels that show a rectangle of the scene.
+    QRect toWidget(const QRect& sceneArea) const;
     int cursorUnderPointer() const { return shownCursor_; }
 
 protected:
@@ -87,10 +108,13 @@ protected:
 
 private:
     void showCursorFor(QPoint scenePoint);
+    void toScenePainter(QPainter& painter) const;
 
     Scene& scene_;
     CursorTable& cursors_;
     int shownCursor_ = cursors::crDefault;
+    QImage pictures_;
+    bool picturesDirty_ = true;
     QString pressed_;
 };
 

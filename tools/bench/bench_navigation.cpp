@@ -1,0 +1,160 @@
+// The reading experience's hot paths: one hover-scroll tick with its repaint
+// of the scene scaled to 1920x1080, one pointer move over a page of 30 links,
+// and the CPU an idle reader uses.
+#include "article/ArticleEngine.h"
+#include "platform/fake/FakePlatform.h"
+#include "screen/Scene.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
+
+using namespace vellora;
+
+namespace {
+
+struct Reader {
+    QTemporaryDir dir;
+    platform::FakePlatform fake;
+    std::unique_ptr<config::IssueConfig> cfg;
+    std::unique_ptr<article::ArticleEngine> engine;
+    screen::Scene scene;
+    screen::CursorTable cursors;
+    std::unique_ptr<screen::SceneView> view;
+    QImage frame{1920, 1080, QImage::Format_RGB32};
+    screen::PagePainter pagePainter;
+
+    explicit Reader(const QStringList& article) {
+        QDir().mkpath(dir.path() + "/Texts");
+        QFile f(dir.path() + "/Texts/a.txt");
+        f.open(QIODevice::WriteOnly);
+        f.write(article.join("\r\n").toLatin1());
+        f.close();
+        cfg = std::make_unique<config::IssueConfig>(dir.path(), true, config::Codepage(),
+                                                    fake.preferences);
+        engine = std::make_unique<article::ArticleEngine>(*cfg, fake.dialogs);
+        engine->Otevri_Clanek("a.txt", true, true);
+        QImage background(800, 600, QImage::Format_RGB32);
+        background.fill(QColor(20, 30, 70));
+        scene.background = background;
+        for (int i = 0; i < 10; ++i) {
+            screen::SceneControl c;
+            c.name = QStringLiteral("Item_%1").arg(i);
+            c.rect = QRect(20, 100 + 40 * i, 160, 30);
+            c.image = QImage(160, 30, QImage::Format_RGB32);
+            c.image.fill(Qt::darkCyan);
+            scene.add(c);
+        }
+        screen::SceneControl panel;
+        panel.name = "Panel1";
+        panel.rect = engine->Panel1;
+        panel.windowed = true;
+        panel.paint = [this](QPainter& p, const QRect& r) {
+            pagePainter.draw(p, r, engine->canvas.image(),
+                             QPoint(r.left() - 4, r.top() + engine->TxtImageTop), 1);
+        };
+        scene.add(panel);
+        view = std::make_unique<screen::SceneView>(scene, cursors);
+        view->resize(1920, 1080);
+    }
+};
+
+QStringList tallArticle() {
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines << QStringLiteral("Line %1 of a tall page that scrolls under the pointer.").arg(i);
+    return lines;
+}
+
+void hoverScrollTicks() {
+    Reader r(tallArticle());
+    r.engine->actions.pointerOnScreen = [] { return QPoint(400, 560); };
+    r.engine->Tmr_ScrollTag = 2;
+    r.engine->ScrollStep = 3;
+    std::vector<double> us;
+    for (int i = 0; i < 600; ++i) {
+        if (r.engine->TxtImageTop <= r.engine->Panel1.height() - r.engine->PageHeight)
+            r.engine->TxtImageTop = 0;
+        QElapsedTimer t;
+        t.start();
+        r.engine->Tmr_ScrollTimer();
+        // What the repaint after a tick draws: the panel's part of the screen.
+        QPainter p(&r.frame);
+        const QRect area = r.view->toWidget(r.engine->Panel1);
+        r.view->render(&p, area.topLeft(), QRegion(area));
+        p.end();
+        us.push_back(t.nsecsElapsed() / 1000.0);
+    }
+    std::sort(us.begin(), us.end());
+    std::printf("hover-scroll tick with repaint at 1920x1080: median %.0f us, p99 %.0f us "
+                "(goal p99 < 4000 us)\n",
+                us[us.size() / 2], us[us.size() * 99 / 100]);
+}
+
+void BM_PointerMoveOver30Links(benchmark::State& state) {
+    QStringList article;
+    for (int i = 0; i < 30; ++i)
+        article << QStringLiteral("#LNKT link %1 over the page,CLANEK,a.txt").arg(i);
+    Reader r(article);
+    int cursor = 0;
+    r.engine->actions.setPageCursor = [&](int c) { cursor = c; };
+    r.engine->actions.highlightSelectedRubric = [] {};
+    int y = 0;
+    for (auto _ : state) {
+        y = (y + 7) % 460;
+        r.engine->TxtImageMouseMove(40, y, 88 + 200);
+    }
+    benchmark::DoNotOptimize(cursor);
+}
+BENCHMARK(BM_PointerMoveOver30Links)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+
+double cpuSeconds(qint64 pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string field;
+    long ticks = 0;
+    for (int i = 1; i <= 15 && stat >> field; ++i)
+        if (i == 14 || i == 15)
+            ticks += std::stol(field);
+    return double(ticks) / sysconf(_SC_CLK_TCK);
+}
+
+void idleReader() {
+    QProcess reader;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains("DISPLAY"))
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+    reader.setProcessEnvironment(env);
+    reader.start(VELLORA_READER, {"--issue", VELLORA_DEMO_DIR, "/develope"});
+    if (!reader.waitForStarted()) {
+        std::printf("idle reader: could not start\n");
+        return;
+    }
+    QThread::sleep(3); // start-up done
+    const double before = cpuSeconds(reader.processId());
+    QThread::sleep(5);
+    const double used = cpuSeconds(reader.processId()) - before;
+    reader.terminate();
+    reader.waitForFinished(5000);
+    std::printf("idle reader: %.2f s of CPU in 5 s (%.1f%%)\n", used, used / 5 * 100);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    hoverScrollTicks();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    idleReader();
+    return 0;
+}
