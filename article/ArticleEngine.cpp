@@ -34,17 +34,15 @@ ArticleEngine::ArticleEngine(config::IssueConfig& issue, platform::Dialogs& dial
         const char* word;
         void (ArticleEngine::*handler)();
     } text[] = {
-        {"#FONT", &ArticleEngine::NastavFont},
-        {"#DEFTEXT", &ArticleEngine::DefText},
-        {"#ALIGN", &ArticleEngine::ZmenZarovnani},
-        {"#TXTLIMIT", &ArticleEngine::TxtLimit},
-        {"#RESETPOS", &ArticleEngine::ResetPos},
-        {"#LNKT", &ArticleEngine::TextLink},
-        {"#LNKP", &ArticleEngine::PicLink},
-        {"#LNKTXY", &ArticleEngine::TextLinkXY},
-        {"#LNKPXY", &ArticleEngine::PicLinkXY},
-        {"#LNKFONT", &ArticleEngine::LnkFont},
-        {"#TXTATTRIB", &ArticleEngine::ZmenTxtAttrib},
+        {"#FONT", &ArticleEngine::NastavFont},     {"#DEFTEXT", &ArticleEngine::DefText},
+        {"#ALIGN", &ArticleEngine::ZmenZarovnani}, {"#TXTLIMIT", &ArticleEngine::TxtLimit},
+        {"#RESETPOS", &ArticleEngine::ResetPos},   {"#LNKT", &ArticleEngine::TextLink},
+        {"#LNKP", &ArticleEngine::PicLink},        {"#LNKTXY", &ArticleEngine::TextLinkXY},
+        {"#LNKPXY", &ArticleEngine::PicLinkXY},    {"#LNKFONT", &ArticleEngine::LnkFont},
+        {"#PIC", &ArticleEngine::ZobrazObrazek},   {"#PICXY", &ArticleEngine::ObrazekXY},
+        {"#TABDATA", &ArticleEngine::TabData},     {"#TAB", &ArticleEngine::Tab},
+        {"#BORDERS", &ArticleEngine::ZmenBorders}, {"#SHADOWS", &ArticleEngine::ZmenShadow},
+        {"#BCK", &ArticleEngine::VykresliPozadi},  {"#TXTATTRIB", &ArticleEngine::ZmenTxtAttrib},
     };
     for (const auto& h : text)
         setHandler(QString::fromLatin1(h.word), [this, f = h.handler] { (this->*f)(); });
@@ -229,19 +227,25 @@ void ArticleEngine::NF() {
 }
 
 int ArticleEngine::loadScratch(const QString& name) {
-    const QString path = issue_.dataFile(QStringLiteral("Pictures"), name);
     if (config::asciiUpper(QFileInfo(name).suffix()) == u"GIF") {
-        // The GIF control keeps its last picture when a load fails.
-        const screen::Picture pic = screen::loadGif(path);
-        if (pic.ok())
-            TestImageGIF = pic.image;
-        return TestImageGIF.isNull() ? 0 : TestImageGIF.height();
+        const auto gif = loadGifScratch(name);
+        return gif ? gif->height() : 0;
     }
-    const screen::Picture pic = screen::loadPicture(path);
+    return loadLinkPicture(name).height();
+}
+
+std::optional<QImage> ArticleEngine::loadGifScratch(const QString& name) {
+    const QString path = issue_.dataFile(QStringLiteral("Pictures"), name);
+    if (!config::fileExists(path)) {
+        if (TestImageGIF.isNull())
+            return std::nullopt;
+        return TestImageGIF;
+    }
+    const screen::Picture pic = screen::loadGif(path);
     if (!pic.ok())
-        throw LayoutError(pic.error);
-    TestImage = pic.image;
-    return TestImage.height();
+        return std::nullopt;
+    TestImageGIF = pic.image;
+    return TestImageGIF;
 }
 
 } // namespace vellora::article

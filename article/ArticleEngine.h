@@ -43,6 +43,15 @@ struct LinkActions {
     std::function<void()> scrolled;
 };
 
+// The information table's contents; kept for the whole run.
+struct TTabulka {
+    QString Title;
+    QString MinConfig;
+    QString RecConfig;
+    QString Producer;
+    int Score = 0;
+};
+
 struct THistoryEntry {
     QString FileName;
     int Position = 0;
@@ -102,6 +111,8 @@ public:
     bool BordersOn = false;
     Colour BorderColor = 0;
     TFont2 LinkFont;
+    TTabulka Tabulka;
+    TFont2 SavedFont;
 
     // --- identity and history
     QString CurrentArticle;
@@ -144,6 +155,20 @@ public:
     }
     static void FToF2(const TFont2& font, TFont2& f) { f = font; }
 
+    // Pictures, tables, decorations and backgrounds.
+    void ZobrazObrazek();
+    void ObrazekXY();
+    void TabData();
+    void Tab();
+    void Tab_Text(const QString& s, int x, int y);
+    void Line(int x1, int y1, int x2, int y2);
+    void ZmenBorders();
+    void ZmenShadow();
+    void CreateShadow(int x, int y, int w, int h);
+    void CreateBorder(int x, int y, int w, int h);
+    void CreateSign(int x, int y, int w, int h, const QString& caption);
+    void VykresliPozadi();
+
     // Links.
     void TextLink();
     void PicLink();
@@ -184,6 +209,10 @@ private:
     // Loads a picture into the scratch controls the way the measuring pass
     // does and answers its height.
     int loadScratch(const QString& name);
+    // The GIF control's load: a missing file keeps the last GIF, a broken
+    // one leaves nothing to draw. Answers the picture to use, or none.
+    std::optional<QImage> loadGifScratch(const QString& name);
+    void decorate(int x, int y, int w, int h, const QString& caption);
     QImage loadLinkPicture(const QString& name);
     void recordLink(int left, int top, int right, int bottom, const QString& kind, int firstTarget);
     void playEventSound(const char* key);

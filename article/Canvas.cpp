@@ -120,6 +120,14 @@ void PageCanvas::plot(const std::vector<QPoint>& points) {
 }
 
 void PageCanvas::lineTo(int x, int y) {
+    if (penWidth > 1) {
+        QPainter& p = painter();
+        p.setPen(QPen(toQColor(penColor), penWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        painterColour_.reset();
+        p.drawLine(pen_, QPoint(x, y));
+        pen_ = {x, y};
+        return;
+    }
     // Bresenham from the pen to (x, y), the end point left out.
     std::vector<QPoint> points;
     int x0 = pen_.x(), y0 = pen_.y();
@@ -166,6 +174,13 @@ void PageCanvas::drawImage(int x, int y, const QImage& picture) {
 
 void PageCanvas::stretchImage(const QRect& target, const QImage& picture) {
     painter().drawImage(target, picture);
+}
+
+void PageCanvas::tileImage(const QRect& area, const QImage& picture) {
+    QPainter& p = painter();
+    p.setBrushOrigin(area.topLeft());
+    p.fillRect(area, QBrush(picture));
+    p.setBrushOrigin(0, 0);
 }
 
 } // namespace vellora::article

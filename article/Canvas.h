@@ -40,6 +40,7 @@ public:
 
     TFont2 font;
     Colour penColor = 0;
+    int penWidth = 1;
 
     int textWidth(const QString& text);
     int textHeight(const QString& text);
@@ -53,6 +54,8 @@ public:
     void fillRect(int left, int top, int right, int bottom, Colour colour);
     void drawImage(int x, int y, const QImage& picture);
     void stretchImage(const QRect& target, const QImage& picture);
+    // Copies of the picture side by side from the area's top-left corner.
+    void tileImage(const QRect& area, const QImage& picture);
 
     // Ends drawing, so the image can be read or saved.
     void finish();

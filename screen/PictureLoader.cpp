@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QtEndian>
+#include <cstdlib>
 
 namespace vellora::screen {
 
@@ -18,6 +20,29 @@ QByteArray formatFor(const QString& suffix) {
     return {};
 }
 
+// Qt reads what there is of a cut-off bitmap and makes up the rest; the
+// original loader refused such a file, and so does this one.
+bool bitmapTruncated(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = f.read(54);
+    if (head.size() < 34 || !head.startsWith("BM"))
+        return false;
+    const quint32 offset = qFromLittleEndian<quint32>(head.constData() + 10);
+    const quint32 infoSize = qFromLittleEndian<quint32>(head.constData() + 14);
+    if (infoSize < 40)
+        return false;
+    const qint64 width = qFromLittleEndian<qint32>(head.constData() + 18);
+    const qint64 height = qFromLittleEndian<qint32>(head.constData() + 22);
+    const qint64 bits = qFromLittleEndian<quint16>(head.constData() + 28);
+    const quint32 compression = qFromLittleEndian<quint32>(head.constData() + 30);
+    if (compression != 0 && compression != 3) // only uncompressed rows have a known size
+        return false;
+    const qint64 stride = (std::abs(width) * bits + 31) / 32 * 4;
+    return f.size() < qint64(offset) + stride * std::abs(height);
+}
+
 Picture load(const QString& path, const QByteArray& format, int frame) {
     const QFileInfo info(path);
     if (format.isEmpty())
@@ -25,6 +50,8 @@ Picture load(const QString& path, const QByteArray& format, int frame) {
     if (!info.isFile())
         return {{}, QStringLiteral("Nelze otevřít soubor %1").arg(path)};
 
+    if (format == "bmp" && bitmapTruncated(path))
+        return {{}, QStringLiteral("Obrázek %1 je poškozený").arg(path)};
     QImageReader reader(path, format);
     reader.setDecideFormatFromContent(false);
     const QSize size = reader.size();
