@@ -1,5 +1,7 @@
 #include "screen/PictureLoader.h"
 
+#include "screen/Metafile.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 #include <QtEndian>
@@ -17,6 +19,10 @@ QByteArray formatFor(const QString& suffix) {
         return "jpeg";
     if (s == u"ico")
         return "ico";
+    if (s == u"wmf")
+        return "wmf";
+    if (s == u"emf")
+        return "emf";
     return {};
 }
 
@@ -50,6 +56,12 @@ Picture load(const QString& path, const QByteArray& format, int frame) {
     if (!info.isFile())
         return {{}, QStringLiteral("Nelze otevřít soubor %1").arg(path)};
 
+    if (format == "wmf" || format == "emf") {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return {{}, QStringLiteral("Nelze otevřít soubor %1").arg(path)};
+        return loadMetafile(f.readAll(), format == "emf", path);
+    }
     if (format == "bmp" && bitmapTruncated(path))
         return {{}, QStringLiteral("Obrázek %1 je poškozený").arg(path)};
     QImageReader reader(path, format);

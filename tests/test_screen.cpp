@@ -3,6 +3,7 @@
 #include "platform/fake/FakePlatform.h"
 #include "screen/CursorFile.h"
 #include "screen/CursorTable.h"
+#include "screen/Metafile.h"
 #include "screen/Cursors.h"
 #include "screen/DisplayMode.h"
 #include "screen/PictureLoader.h"
@@ -11,6 +12,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace vellora;
@@ -195,5 +197,62 @@ TEST(SceneView, MapsPointerIntoTheScaledScene) {
         view.resize(c.widget);
         EXPECT_EQ(view.sceneRect(), c.sceneRect);
         EXPECT_EQ(view.toScene(c.in), c.out) << c.in.x() << "," << c.in.y();
+    }
+}
+
+TEST(Metafiles, DrawShapesAtTheirOwnSize) {
+    TempIssue issue;
+    const std::vector<assets::MetaShape> shapes = {
+        {false, QRect(10, 10, 40, 30), qRgb(255, 0, 0)},
+        {true, QRect(60, 10, 30, 40), qRgb(0, 0, 255)},
+    };
+    issue.write("a.emf", assets::writeEmf({100, 60}, shapes));
+    issue.write("plain.wmf", assets::writeWmf({100, 60}, 0, shapes));
+    // 1440 units per inch: 150 x 90 units are 10 x 6 pixels... at 96 per inch.
+    issue.write("placeable.wmf", assets::writeWmf({1500, 900}, 1440,
+                                                  {{false, QRect(0, 0, 750, 900), qRgb(0, 255, 0)}}));
+    for (const char* name : {"a.emf", "plain.wmf"}) {
+        const auto pic = screen::loadPicture(issue.file(name));
+        ASSERT_TRUE(pic.ok()) << name << ": " << pic.error.toStdString();
+        EXPECT_EQ(pic.image.size(), QSize(100, 60)) << name;
+        EXPECT_EQ(QColor(pic.image.pixel(30, 25)), QColor(Qt::red)) << name;
+        EXPECT_EQ(QColor(pic.image.pixel(75, 30)), QColor(Qt::blue)) << name;
+        EXPECT_EQ(qAlpha(pic.image.pixel(5, 55)), 0) << name; // the page shows through
+    }
+    const auto placeable = screen::loadPicture(issue.file("placeable.wmf"));
+    ASSERT_TRUE(placeable.ok()) << placeable.error.toStdString();
+    EXPECT_EQ(placeable.image.size(), QSize(100, 60));
+    EXPECT_EQ(QColor(placeable.image.pixel(20, 30)), QColor(Qt::green));
+    EXPECT_EQ(qAlpha(placeable.image.pixel(80, 30)), 0);
+}
+
+TEST(Metafiles, BrokenFilesAreErrors) {
+    const QByteArray emf = assets::writeEmf({100, 60}, {{false, QRect(1, 1, 5, 5), 0xFF0000}});
+    const QByteArray wmf = assets::writeWmf({100, 60}, 0, {{false, QRect(1, 1, 5, 5), 0xFF0000}});
+    QByteArray hugeEmf = emf;
+    qToLittleEndian<qint32>(300000, hugeEmf.data() + 16); // bounds right
+    QByteArray badRecord = emf;
+    qToLittleEndian<quint32>(0x7FFFFFF0u, badRecord.data() + 108 + 4); // first record's size
+    QByteArray absurdCount = emf;
+    qToLittleEndian<quint32>(0xFFFFFFFFu, absurdCount.data() + 52); // nRecords
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool enhanced;
+        bool ok;
+    } cases[] = {
+        {"empty emf", {}, true, false},
+        {"truncated emf header", emf.left(40), true, false},
+        {"huge bounds", hugeEmf, true, false},
+        {"record past the end", badRecord, true, false},
+        {"absurd record count", absurdCount, true, true},
+        {"emf cut before its end", emf.left(emf.size() - 20), true, true},
+        {"empty wmf", {}, false, false},
+        {"truncated wmf", wmf.left(10), false, false},
+        {"garbage", QByteArray(500, '\x55'), false, false},
+    };
+    for (const auto& c : cases) {
+        const auto pic = screen::loadMetafile(c.bytes, c.enhanced, "x");
+        EXPECT_EQ(pic.ok(), c.ok) << c.what << ": " << pic.error.toStdString();
     }
 }

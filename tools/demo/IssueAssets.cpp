@@ -100,7 +100,124 @@ void chunk(QByteArray& out, const char* id, const QByteArray& body) {
         out.append('\0');
 }
 
+void putColour(QByteArray& b, QRgb c) {
+    b.append(static_cast<char>(qRed(c))).append(static_cast<char>(qGreen(c)))
+        .append(static_cast<char>(qBlue(c))).append('\0');
+}
+
 } // namespace
+
+QByteArray writeEmf(QSize size, const std::vector<MetaShape>& shapes) {
+    QByteArray records;
+    int count = 0;
+    auto record = [&](quint32 type, const QByteArray& body) {
+        put32(records, type);
+        put32(records, static_cast<quint32>(8 + body.size()));
+        records.append(body);
+        ++count;
+    };
+    quint32 handle = 1;
+    for (const MetaShape& s : shapes) {
+        QByteArray brush;
+        put32(brush, handle);
+        put32(brush, 0); // solid
+        putColour(brush, s.colour);
+        put32(brush, 0);
+        record(39, brush);
+        QByteArray select;
+        put32(select, handle);
+        record(37, select);
+        QByteArray nullPen;
+        put32(nullPen, 0x80000008u);
+        record(37, nullPen);
+        QByteArray box;
+        for (int v : {s.box.left(), s.box.top(), s.box.right() + 1, s.box.bottom() + 1})
+            put32(box, static_cast<quint32>(v));
+        record(s.ellipse ? 42 : 43, box);
+        ++handle;
+    }
+    QByteArray eof;
+    put32(eof, 0);
+    put32(eof, 16);
+    put32(eof, 20);
+    record(14, eof);
+
+    QByteArray head;
+    put32(head, 1);
+    put32(head, 108);
+    for (int v : {0, 0, size.width() - 1, size.height() - 1})
+        put32(head, static_cast<quint32>(v));
+    // The frame in 0.01 mm at 96 pixels per inch.
+    for (int v : {0, 0, size.width() * 2540 / 96, size.height() * 2540 / 96})
+        put32(head, static_cast<quint32>(v));
+    put32(head, 0x464D4520);
+    put32(head, 0x10000);
+    put32(head, static_cast<quint32>(108 + records.size()));
+    put32(head, static_cast<quint32>(count + 1));
+    put16(head, static_cast<quint16>(handle));
+    put16(head, 0);
+    for (int i = 0; i < 3; ++i)
+        put32(head, 0);
+    for (int v : {1024, 768, 270, 203})
+        put32(head, static_cast<quint32>(v));
+    for (int i = 0; i < 3; ++i)
+        put32(head, 0);
+    put32(head, 270000);
+    put32(head, 203000);
+    return head + records;
+}
+
+QByteArray writeWmf(QSize logical, int unitsPerInch, const std::vector<MetaShape>& shapes) {
+    QByteArray records;
+    auto record = [&](quint16 function, const std::vector<quint16>& params) {
+        put32(records, static_cast<quint32>(3 + params.size()));
+        put16(records, function);
+        for (quint16 p : params)
+            put16(records, p);
+    };
+    if (unitsPerInch == 0) {
+        record(0x020B, {0, 0});
+        record(0x020C, {static_cast<quint16>(logical.height()),
+                        static_cast<quint16>(logical.width())});
+    }
+    quint16 slot = 0;
+    for (const MetaShape& s : shapes) {
+        QByteArray colour;
+        putColour(colour, s.colour);
+        record(0x02FC, {0, qFromLittleEndian<quint16>(colour.constData()),
+                        qFromLittleEndian<quint16>(colour.constData() + 2), 0});
+        record(0x012D, {slot});
+        const QRect& b = s.box;
+        record(s.ellipse ? 0x0418 : 0x041B,
+               {static_cast<quint16>(b.bottom() + 1), static_cast<quint16>(b.right() + 1),
+                static_cast<quint16>(b.top()), static_cast<quint16>(b.left())});
+        record(0x01F0, {slot}); // delete the brush: the slot is free again
+    }
+    record(0x0000, {});
+
+    QByteArray header;
+    put16(header, 1);
+    put16(header, 9);
+    put16(header, 0x300);
+    put32(header, static_cast<quint32>((18 + records.size()) / 2));
+    put16(header, 1);
+    put32(header, 7);
+    put16(header, 0);
+    if (unitsPerInch == 0)
+        return header + records;
+    QByteArray placeable;
+    put32(placeable, 0x9AC6CDD7u);
+    put16(placeable, 0);
+    for (int v : {0, 0, logical.width(), logical.height()})
+        put16(placeable, static_cast<quint16>(v));
+    put16(placeable, static_cast<quint16>(unitsPerInch));
+    put32(placeable, 0);
+    quint16 sum = 0;
+    for (int i = 0; i < 10; ++i)
+        sum ^= qFromLittleEndian<quint16>(placeable.constData() + 2 * i);
+    put16(placeable, sum);
+    return placeable + header + records;
+}
 
 QByteArray writeGif(const std::vector<QImage>& frames, int delayCentiseconds) {
     QByteArray b("GIF89a");

@@ -18,4 +18,16 @@ QByteArray writeCursor(const QImage& image, QPoint hotspot);
 // jiffies sixtieths of a second.
 QByteArray writeAnimatedCursor(const std::vector<QImage>& frames, QPoint hotspot, int jiffies);
 
+// Simple metafile drawings: rectangles and ellipses filled with solid brushes.
+struct MetaShape {
+    bool ellipse = false;
+    QRect box;     // logical units
+    QRgb colour = 0;
+};
+// An enhanced metafile of the given size in pixels, logical units = pixels.
+QByteArray writeEmf(QSize size, const std::vector<MetaShape>& shapes);
+// A Windows metafile; with a placeable header of the given units per inch,
+// or plain with a window extent when unitsPerInch is 0.
+QByteArray writeWmf(QSize logical, int unitsPerInch, const std::vector<MetaShape>& shapes);
+
 } // namespace vellora::assets
