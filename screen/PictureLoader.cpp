@@ -2,6 +2,8 @@
 
 #include "screen/Metafile.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QtEndian>
@@ -28,49 +30,52 @@ QByteArray formatFor(const QString& suffix) {
 
 // Qt reads what there is of a cut-off bitmap and makes up the rest; the
 // original loader refused such a file, and so does this one.
-bool bitmapTruncated(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+bool bitmapTruncated(const QByteArray& bytes) {
+    if (bytes.size() < 34 || !bytes.startsWith("BM"))
         return false;
-    const QByteArray head = f.read(54);
-    if (head.size() < 34 || !head.startsWith("BM"))
-        return false;
-    const quint32 offset = qFromLittleEndian<quint32>(head.constData() + 10);
-    const quint32 infoSize = qFromLittleEndian<quint32>(head.constData() + 14);
+    const char* head = bytes.constData();
+    const quint32 offset = qFromLittleEndian<quint32>(head + 10);
+    const quint32 infoSize = qFromLittleEndian<quint32>(head + 14);
     if (infoSize < 40)
         return false;
-    const qint64 width = qFromLittleEndian<qint32>(head.constData() + 18);
-    const qint64 height = qFromLittleEndian<qint32>(head.constData() + 22);
-    const qint64 bits = qFromLittleEndian<quint16>(head.constData() + 28);
-    const quint32 compression = qFromLittleEndian<quint32>(head.constData() + 30);
+    const qint64 width = qFromLittleEndian<qint32>(head + 18);
+    const qint64 height = qFromLittleEndian<qint32>(head + 22);
+    const qint64 bits = qFromLittleEndian<quint16>(head + 28);
+    const quint32 compression = qFromLittleEndian<quint32>(head + 30);
     if (compression != 0 && compression != 3) // only uncompressed rows have a known size
         return false;
     const qint64 stride = (std::abs(width) * bits + 31) / 32 * 4;
-    return f.size() < qint64(offset) + stride * std::abs(height);
+    return bytes.size() < qint64(offset) + stride * std::abs(height);
 }
 
 Picture load(const QString& path, const QByteArray& format, int frame) {
     const QFileInfo info(path);
     if (format.isEmpty())
         return {{}, QStringLiteral("Neznámý formát obrázku (.%1): %2").arg(info.suffix(), path)};
-    if (!info.isFile())
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
         return {{}, QStringLiteral("Nelze otevřít soubor %1").arg(path)};
+    return decodePicture(file.readAll(), format, frame, path);
+}
 
-    if (format == "wmf" || format == "emf") {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return {{}, QStringLiteral("Nelze otevřít soubor %1").arg(path)};
-        return loadMetafile(f.readAll(), format == "emf", path);
-    }
-    if (format == "bmp" && bitmapTruncated(path))
-        return {{}, QStringLiteral("Obrázek %1 je poškozený").arg(path)};
-    QImageReader reader(path, format);
+} // namespace
+
+Picture decodePicture(const QByteArray& bytes, const QByteArray& format, int frame,
+                      const QString& name) {
+    if (format == "wmf" || format == "emf")
+        return loadMetafile(bytes, format == "emf", name);
+    if (format == "bmp" && bitmapTruncated(bytes))
+        return {{}, QStringLiteral("Obrázek %1 je poškozený").arg(name)};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(false);
     const QSize size = reader.size();
     if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
         return {{},
                 QStringLiteral("Obrázek %1 je příliš velký (%2×%3)")
-                    .arg(path)
+                    .arg(name)
                     .arg(size.width())
                     .arg(size.height())};
     QImage image;
@@ -82,11 +87,9 @@ Picture load(const QString& path, const QByteArray& format, int frame) {
             break;
     }
     if (image.isNull())
-        return {{}, QStringLiteral("Obrázek %1 nelze přečíst: %2").arg(path, reader.errorString())};
+        return {{}, QStringLiteral("Obrázek %1 nelze přečíst: %2").arg(name, reader.errorString())};
     return {image, {}};
 }
-
-} // namespace
 
 Picture loadPicture(const QString& path) {
     return load(path, formatFor(QFileInfo(path).suffix()), 0);

@@ -21,6 +21,11 @@ Picture loadPicture(const QString& path);
 // is the first; past the last, the last). Fails like the general loader.
 Picture loadGif(const QString& path, int frame = 0);
 
+// Decodes a picture already read: format is "bmp", "jpeg", "ico", "gif",
+// "wmf" or "emf"; name is only for the error text.
+Picture decodePicture(const QByteArray& bytes, const QByteArray& format, int frame,
+                      const QString& name);
+
 // Pictures larger than this on either side are refused before decoding.
 constexpr int kMaxPictureSide = 16384;
 

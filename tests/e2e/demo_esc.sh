@@ -34,8 +34,13 @@ case "$title" in *ukázkové*) ;; *) fail "no main window with the issue's title
 sleep 1
 
 # Left of the article panel the scaled background picture shows, not black.
-import -window root "$work/shot.png" 2>/dev/null || fail "no screenshot"
-centre=$(convert "$work/shot.png" -crop 1x1+128+384 -format '%[fx:int(255*(r+g+b))]' info:)
+centre=0
+for _ in $(seq 40); do
+  import -window root "$work/shot.png" 2>/dev/null || fail "no screenshot"
+  centre=$(convert "$work/shot.png" -crop 1x1+128+384 -format '%[fx:int(255*(r+g+b))]' info:)
+  [ "${centre:-0}" -gt 0 ] && break
+  sleep 0.25
+done
 [ "${centre:-0}" -gt 0 ] || fail "the navigation screen is black"
 
 for _ in $(seq 20); do

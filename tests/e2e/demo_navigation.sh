@@ -38,6 +38,21 @@ lit() { # a lit rubric or item is yellow-orange: much more red than blue
   IFS=, read -r r g b <<<"$rgb"
   [ "$r" -gt $((b + 60)) ]
 }
+# Takes screenshot NAME until the check passes; a busy machine may take a
+# while to show what the reader did.
+until_shown() { # what, name, check...
+  local what=$1 name=$2
+  shift 2
+  for _ in $(seq 40); do
+    shot "$name"
+    "$@" && return 0
+    sleep 0.25
+  done
+  fail "$what"
+}
+dark() { ! lit "$@"; }
+differs() { [ "$(panel "$1")" != "$(panel "$2")" ]; }
+same() { [ "$(panel "$1")" = "$(panel "$2")" ]; }
 
 "$reader" --issue "$issue" /develope >"$work/reader.log" 2>&1 &
 pid=$!
@@ -48,48 +63,39 @@ done
 sleep 1.5
 
 move 400 30 # the background: the first rubric is lit
-shot start
-lit start 30 105 || fail "the first rubric is not lit at start ($(pixel start 30 105))"
+until_shown "the first rubric is not lit at start" start lit start 30 105
 lit start 30 165 && fail "the second rubric is lit at start"
 
 move 100 182 # hover over the second rubric
-shot hover
-lit hover 30 165 || fail "the hovered rubric is not lit"
-lit hover 30 105 && fail "the first rubric stayed lit"
+until_shown "the hovered rubric is not lit" hover lit hover 30 165
+until_shown "the first rubric stayed lit" hover dark hover 30 105
 
 move 400 30
-shot back
-lit back 30 105 || fail "the light did not return to the selected rubric"
+until_shown "the light did not return to the selected rubric" back lit back 30 105
 
 xdotool click 1 # nothing on the background
 move 100 182
 xdotool click 1 # open the second rubric
-sleep 0.8
 move 400 30
-shot rubric2
-lit rubric2 30 165 || fail "the clicked rubric is not the selected one"
-[ "$(panel start)" != "$(panel rubric2)" ] || fail "the rubric's article did not open"
+until_shown "the rubric's article did not open" rubric2 differs start rubric2
+until_shown "the clicked rubric is not the selected one" rubric2 lit rubric2 30 165
 
 move 100 361 # the "Odkazy" item
 xdotool click 1
-sleep 0.8
+until_shown "the item's article did not open" links differs links rubric2
+sleep 0.5
 shot links
-[ "$(panel links)" != "$(panel rubric2)" ] || fail "the item's article did not open"
 
 # The first link of the page, from the page tool's own layout.
 read -r lx ly < <("$reader" --page-info odkazy.txt --issue "$issue" /develope 2>/dev/null |
   python3 -c 'import json,sys; l=json.load(sys.stdin)["links"][0]; print((l["left"]+l["right"])//2, (l["top"]+l["bottom"])//2)')
 move $((200 - 4 + lx)) $((88 + ly))
 xdotool click 1
-sleep 0.8
-shot followed
-[ "$(panel followed)" != "$(panel links)" ] || fail "the link did not open its article"
+until_shown "the link did not open its article" followed differs followed links
 
 move 400 300
 xdotool click 3 # step back
-sleep 0.8
-shot stepped
-[ "$(panel stepped)" = "$(panel links)" ] || fail "the right button did not step back"
+until_shown "the right button did not step back" stepped same stepped links
 
 move 100 569 # the exit item: no question, the reader ends
 xdotool click 1
