@@ -349,7 +349,82 @@ int main(int argc, char** argv) {
                                 "posouvá se u jejího okraje.")
                      .arg(i);
     links << QStringLiteral("#LNKT Zpět na úvod,clanek,uvod.txt");
+    links.insert(8, QStringLiteral("#LNKT Recenze s tabulkou,CLANEK,recenze.txt"));
+    links.insert(9, QStringLiteral("#LNKT Stránka plná obrázků,CLANEK,obrazky.txt"));
     writeText(QStringLiteral("Texts/odkazy.txt"), links);
+
+    // A tile for page backgrounds, and metafile pictures.
+    QImage tile(64, 64, QImage::Format_RGB32);
+    {
+        QPainter p(&tile);
+        p.fillRect(tile.rect(), QColor(18, 22, 40));
+        p.setPen(QColor(30, 38, 70));
+        p.drawLine(0, 63, 63, 0);
+        p.drawRect(0, 0, 63, 63);
+    }
+    QByteArray tileBmp;
+    {
+        QBuffer buffer(&tileBmp);
+        buffer.open(QIODevice::WriteOnly);
+        tile.save(&buffer, "BMP");
+    }
+    write(QStringLiteral("Pictures/dlazdice.bmp"), tileBmp);
+    write(QStringLiteral("Pictures/kresba.emf"),
+          assets::writeEmf({160, 100}, {{false, QRect(0, 0, 160, 100), qRgb(240, 240, 220)},
+                                        {true, QRect(20, 15, 70, 70), qRgb(200, 40, 40)},
+                                        {false, QRect(80, 30, 60, 50), qRgb(40, 90, 200)}}));
+    write(QStringLiteral("Pictures/kresba.wmf"),
+          assets::writeWmf({2400, 1500}, 1440,
+                           {{false, QRect(0, 0, 2400, 1500), qRgb(220, 240, 220)},
+                            {true, QRect(300, 200, 1200, 1100), qRgb(30, 150, 60)}}));
+
+    // The heaviest picture page: a tiled background, pictures with every
+    // decoration, and the information table.
+    writeText(QStringLiteral("Texts/obrazky.txt"),
+              {QStringLiteral("#BCK dlazdice.bmp,TILE"),
+               QStringLiteral("#FONT Verdana,16,X--,clYellow #ALIGN CENTER"),
+               QStringLiteral("Obrázky a jejich ozdoby"),
+               QStringLiteral("#FONT Verdana,10,---,clWhite"),
+               QStringLiteral("#SHADOWS ON"),
+               QStringLiteral("#PIC obr1.jpg,Stín"),
+               QString(),
+               QString(),
+               QStringLiteral("#BORDERS clSilver"),
+               QStringLiteral("#PIC obr2.bmp,Stín a rámeček"),
+               QString(),
+               QString(),
+               QStringLiteral("#ALIGN LEFT #SHADOWS OFF"),
+               QStringLiteral("#PIC kresba.emf,Metasoubor EMF"),
+               QString(),
+               QString(),
+               QStringLiteral("#ALIGN RIGHT #BORDERS OFF"),
+               QStringLiteral("#PIC kresba.wmf,Metasoubor WMF"),
+               QString(),
+               QString(),
+               QStringLiteral("#ALIGN CENTER #SHADOWS ON #BORDERS clYellow"),
+               QStringLiteral("#PIC rub_hry.gif,GIF se stínem"),
+               QString(),
+               QString(),
+               QStringLiteral("#PICXY obr3.jpg,20,120,Pevné místo"),
+               QStringLiteral("#PICXY obr1.jpg,400,120"),
+               QStringLiteral("#PICXY kresba.emf,C,700,Uprostřed"),
+               QStringLiteral("#SHADOWS OFF #BORDERS OFF"),
+               QStringLiteral("#TABDATA Obrázková strana,Vellora,486 DX,Pentium,85"),
+               QStringLiteral("#TAB 360,600,clTeal"),
+               QStringLiteral("#PICXY obr2.bmp,20,640,Dole")});
+    writeText(
+        QStringLiteral("Texts/recenze.txt"),
+        {QStringLiteral("#FONT Verdana,16,X--,clAqua #ALIGN CENTER"),
+         QStringLiteral("Recenze: Vesmírná hra"),
+         QStringLiteral("#FONT Verdana,10,---,clWhite #ALIGN LEFT #TXTLIMIT 20,340"),
+         QStringLiteral("#TABDATA Vesmírná hra,Hvězdné studio,486 DX2; 8 MB,Pentium 100; 16 MB,85"),
+         QStringLiteral("#TAB 360,40"), QString(),
+         QStringLiteral("Hra, která vás nepustí od obrazovky."),
+         QStringLiteral("Grafika je pestrá, hudba chytlavá"),
+         QStringLiteral("a ovládání jednoduché."), QString(),
+         QStringLiteral("Hodnocení najdete v tabulce vpravo."),
+         QStringLiteral("#DEFTEXT #TXTLIMIT 20,557"), QString(), QString(), QString(), QString(),
+         QString(), QStringLiteral("#LNKT Zpět na odkazy,CLANEK,odkazy.txt")});
     writeText(QStringLiteral("Texts/chyba.txt"), {QStringLiteral("#FONT Verdana,12,X--,clRed"),
                                                   QStringLiteral("Článek se nepodařilo najít.")});
     return 0;
