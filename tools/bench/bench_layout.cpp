@@ -2,8 +2,10 @@
 // QPainter straight onto an image of the same size.
 #include "article/ArticleEngine.h"
 #include "platform/fake/FakePlatform.h"
+#include "screen/PictureLoader.h"
 
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -113,6 +115,39 @@ void BM_LayoutFloor(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LayoutFloor)->Repetitions(7)->Unit(benchmark::kMillisecond);
+
+// The demo's heaviest picture page: a tiled background, pictures with every
+// decoration, metafiles and the information table.
+void BM_PicturePage(benchmark::State& state) {
+    platform::FakePlatform fake;
+    config::IssueConfig cfg(VELLORA_DEMO_DIR, true, config::Codepage(), fake.preferences);
+    article::ArticleEngine engine(cfg, fake.dialogs);
+    engine.Panel1 = QRect(200, 88, 577, 480);
+    engine.TxtImageWidth = 577;
+    engine.NactiClanek(cfg.dataFile("Texts", "obrazky.txt"));
+    for (auto _ : state)
+        engine.VypisText();
+    if (engine.lastFailure)
+        state.SkipWithError("the page did not lay out");
+}
+BENCHMARK(BM_PicturePage)->Repetitions(7)->Unit(benchmark::kMillisecond);
+
+// Loading a JPEG through the reader's loader, beside QImageReader alone.
+void BM_LoadPicture(benchmark::State& state) {
+    const QString path = QStringLiteral(VELLORA_DEMO_DIR "/Pictures/pozadi.jpg");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(screen::loadPicture(path));
+}
+BENCHMARK(BM_LoadPicture)->Repetitions(7)->Unit(benchmark::kMicrosecond);
+
+void BM_QImageReaderFloor(benchmark::State& state) {
+    const QString path = QStringLiteral(VELLORA_DEMO_DIR "/Pictures/pozadi.jpg");
+    for (auto _ : state) {
+        QImageReader reader(path, "jpeg");
+        benchmark::DoNotOptimize(reader.read());
+    }
+}
+BENCHMARK(BM_QImageReaderFloor)->Repetitions(7)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
