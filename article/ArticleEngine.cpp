@@ -160,7 +160,9 @@ void ArticleEngine::NactiUdaje() {
     Commands = article::NactiUdaje(CurrentLine);
 }
 
-void ArticleEngine::drawingPass() {
+// Runs every command of every line, the text commands with the line itself
+// as the current line; the command word comes in upper case.
+template <typename F> void ArticleEngine::forEachCommand(F&& run) {
     for (LineIndex = 1; LineIndex <= LineCount; ++LineIndex) {
         const QString& line = ArticleLines[LineIndex - 1];
         CurrentLine = line.isEmpty() ? QStringLiteral(" ") : line;
@@ -168,41 +170,38 @@ void ArticleEngine::drawingPass() {
         const auto commands = Commands;
         for (const TCommand& command : commands) {
             CurrentCommand = command;
-            if (command.isText()) {
+            if (command.isText())
                 CurrentLine = line;
-                ZobrazRadek();
-                continue;
-            }
-            const auto it = handlers_.find(config::asciiUpper(command.Name));
-            if (it != handlers_.end())
-                it->second();
+            run(command.isText() ? QString() : config::asciiUpper(command.Name));
         }
     }
+}
+
+void ArticleEngine::drawingPass() {
+    forEachCommand([this](const QString& word) {
+        if (word.isEmpty()) {
+            ZobrazRadek();
+            return;
+        }
+        const auto it = handlers_.find(word);
+        if (it != handlers_.end())
+            it->second();
+    });
 }
 
 void ArticleEngine::ZjistiDelku() {
     PageHeight = 0;
     canvas.font = defaultFont();
-    for (LineIndex = 1; LineIndex <= LineCount; ++LineIndex) {
-        const QString& line = ArticleLines[LineIndex - 1];
-        CurrentLine = line.isEmpty() ? QStringLiteral(" ") : line;
-        NactiUdaje();
-        const auto commands = Commands;
-        for (const TCommand& command : commands) {
-            CurrentCommand = command;
-            if (command.isText()) {
-                ZR();
-                continue;
-            }
-            const QString word = config::asciiUpper(command.Name);
-            if (word == u"#PIC" || word == u"#LNKP")
-                ZO();
-            else if (word == u"#FONT")
-                NF();
-            else if (word == u"#LNKT")
-                PageHeight += canvas.textHeight(P(1));
-        }
-    }
+    forEachCommand([this](const QString& word) {
+        if (word.isEmpty())
+            ZR();
+        else if (word == u"#PIC" || word == u"#LNKP")
+            ZO();
+        else if (word == u"#FONT")
+            NF();
+        else if (word == u"#LNKT")
+            PageHeight += canvas.textHeight(P(1));
+    });
     LineIndex = 0;
     CurrentCommand = {};
     PageHeight = std::max(PageHeight, Panel1.height());

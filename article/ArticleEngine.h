@@ -204,6 +204,11 @@ public:
 private:
     void layOut();
     void drawingPass();
+    template <typename F> void forEachCommand(F&& run);
+    // The x at which a flow element of the width starts under the current
+    // alignment; an unknown alignment gives the left margin, or the centre
+    // when otherCentres is set (pictures).
+    int alignedX(int width, bool otherCentres) const;
     void resetPageState();
     void reportError(const QString& text);
     // Loads a picture into the scratch controls the way the measuring pass

@@ -65,13 +65,8 @@ QImage ArticleEngine::loadLinkPicture(const QString& name) {
 
 void ArticleEngine::TextLink() {
     const QString text = P(1);
-    const int w0 = canvas.textWidth(text);
-    const QString align = config::asciiUpper(Alignment);
-    int x = LeftMargin;
-    if (align == u"RIGHT")
-        x = RightMargin - w0;
-    else if (align == u"CENTER")
-        x = LeftMargin + (RightMargin - LeftMargin - w0) / 2;
+    // Placed by its width in the page font, drawn in the link font.
+    const int x = alignedX(canvas.textWidth(text), false);
     const TFont2 saved = canvas.font;
     canvas.font = LinkFont;
     const int y = PosY;
@@ -83,12 +78,7 @@ void ArticleEngine::TextLink() {
 
 void ArticleEngine::PicLink() {
     const QImage pic = loadLinkPicture(P(1));
-    const QString align = config::asciiUpper(Alignment);
-    int x = LeftMargin + (RightMargin - LeftMargin - pic.width()) / 2;
-    if (align == u"LEFT")
-        x = LeftMargin;
-    else if (align == u"RIGHT")
-        x = RightMargin - pic.width();
+    const int x = alignedX(pic.width(), true);
     const int y = PosY;
     canvas.drawImage(x, y, pic);
     PosY += pic.height();

@@ -50,12 +50,7 @@ void ArticleEngine::ZobrazObrazek() {
         pic = loadLinkPicture(P(1));
     }
     const int w = pic.width(), h = pic.height();
-    const QString align = config::asciiUpper(Alignment);
-    int x = LeftMargin + (RightMargin - LeftMargin - w) / 2;
-    if (align == u"LEFT")
-        x = LeftMargin;
-    else if (align == u"RIGHT")
-        x = RightMargin - w;
+    const int x = alignedX(w, true);
     const int y = PosY;
     canvas.drawImage(x, y, pic);
     PosY += h;

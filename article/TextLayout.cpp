@@ -5,19 +5,25 @@
 
 namespace vellora::article {
 
+int ArticleEngine::alignedX(int width, bool otherCentres) const {
+    const QString align = config::asciiUpper(Alignment);
+    const int centre = LeftMargin + (RightMargin - LeftMargin - width) / 2;
+    if (align == u"LEFT")
+        return LeftMargin;
+    if (align == u"RIGHT")
+        return RightMargin - width;
+    if (align == u"CENTER")
+        return centre;
+    return otherCentres ? centre : LeftMargin;
+}
+
 void ArticleEngine::ZobrazRadek() {
     QString t = CurrentLine;
     if (t.isEmpty()) {
         canvas.font.Underline = false;
         t = QStringLiteral(" ");
     }
-    const int w = canvas.textWidth(t);
-    const QString align = config::asciiUpper(Alignment);
-    int x = LeftMargin;
-    if (align == u"RIGHT")
-        x = RightMargin - w;
-    else if (align == u"CENTER")
-        x = LeftMargin + (RightMargin - LeftMargin - w) / 2;
+    const int x = alignedX(canvas.textWidth(t), false);
 
     // Letter by letter, each letter stands one pixel into the one before.
     auto letterByLetter = [&](int dx, int dy, auto&& beforeNext) {

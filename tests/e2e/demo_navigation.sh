@@ -2,25 +2,11 @@
 # The reader on the demo issue in its own X server, driven by real pointer
 # events: hover and click a rubric, open an item, follow a link, step back
 # with the right button, and end through the exit item.
-set -u
 reader=$1
 issue=$2
-work=$(mktemp -d)
-trap 'kill "$pid" "$xpid" 2>/dev/null; rm -rf "$work"' EXIT
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(dirname "$0")/../lsan.supp}
+. "$(dirname "$0")/lib.sh"
+start_x
 
-for n in $(seq 121 160); do
-  [ -e "/tmp/.X11-unix/X$n" ] || { display=":$n"; break; }
-done
-# 1024x768 is the 800x600 screen at exactly 1.28 times.
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xpid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-unset QT_QPA_PLATFORM
-export XDG_CONFIG_HOME=$work/config
-
-fail() { echo "FAIL: $*"; cat "$work/reader.log"; exit 1; }
 # Screen point of a point of the 800x600 screen.
 at() { echo $(($1 * 128 / 100)) $(($2 * 128 / 100)); }
 move() { xdotool mousemove $(at "$1" "$2"); sleep 0.4; }
@@ -54,12 +40,7 @@ dark() { ! lit "$@"; }
 differs() { [ "$(panel "$1")" != "$(panel "$2")" ]; }
 same() { [ "$(panel "$1")" = "$(panel "$2")" ]; }
 
-"$reader" --issue "$issue" /develope >"$work/reader.log" 2>&1 &
-pid=$!
-for _ in $(seq 100); do
-  xdotool search --name "ukázkové" >/dev/null 2>&1 && break
-  sleep 0.2
-done
+start_reader "$reader" "$issue"
 sleep 1.5
 
 move 400 30 # the background: the first rubric is lit
@@ -99,12 +80,5 @@ until_shown "the right button did not step back" stepped same stepped links
 
 move 100 569 # the exit item: no question, the reader ends
 xdotool click 1
-for _ in $(seq 50); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.2
-done
-kill -0 "$pid" 2>/dev/null && fail "the exit item did not end the reader"
-wait "$pid"
-status=$?
-[ "$status" -eq 0 ] || fail "exit status $status"
+expect_clean_end "the exit item"
 echo "navigation works end to end"

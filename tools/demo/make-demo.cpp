@@ -51,12 +51,16 @@ void writeText(const QString& rel, const QStringList& lines) {
     write(rel, cp1250(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
 }
 
-QByteArray jpeg(const QImage& image) {
+QByteArray encoded(const QImage& image, const char* format) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 90);
+    image.save(&buffer, format, 90);
     return bytes;
+}
+
+QByteArray jpeg(const QImage& image) {
+    return encoded(image, "JPG");
 }
 
 QImage background() {
@@ -240,11 +244,7 @@ int main(int argc, char** argv) {
         p.drawText(pic.rect(), Qt::AlignCenter, QStringLiteral("Obrázek %1").arg(i));
         p.end();
         if (i == 2) {
-            QByteArray bmp;
-            QBuffer buffer(&bmp);
-            buffer.open(QIODevice::WriteOnly);
-            pic.save(&buffer, "BMP");
-            write(QStringLiteral("Pictures/obr2.bmp"), bmp);
+            write(QStringLiteral("Pictures/obr2.bmp"), encoded(pic, "BMP"));
         } else {
             write(QStringLiteral("Pictures/obr%1.jpg").arg(i), jpeg(pic));
         }
@@ -362,13 +362,7 @@ int main(int argc, char** argv) {
         p.drawLine(0, 63, 63, 0);
         p.drawRect(0, 0, 63, 63);
     }
-    QByteArray tileBmp;
-    {
-        QBuffer buffer(&tileBmp);
-        buffer.open(QIODevice::WriteOnly);
-        tile.save(&buffer, "BMP");
-    }
-    write(QStringLiteral("Pictures/dlazdice.bmp"), tileBmp);
+    write(QStringLiteral("Pictures/dlazdice.bmp"), encoded(tile, "BMP"));
     write(QStringLiteral("Pictures/kresba.emf"),
           assets::writeEmf({160, 100}, {{false, QRect(0, 0, 160, 100), qRgb(240, 240, 220)},
                                         {true, QRect(20, 15, 70, 70), qRgb(200, 40, 40)},
