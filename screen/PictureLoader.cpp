@@ -44,6 +44,10 @@ bool bitmapTruncated(const QByteArray& bytes) {
     const quint32 compression = qFromLittleEndian<quint32>(head + 30);
     if (compression != 0 && compression != 3) // only uncompressed rows have a known size
         return false;
+    // Absurd sizes are refused by the size check; their row arithmetic would
+    // not even fit 64 bits.
+    if (std::abs(width) > kMaxPictureSide || std::abs(height) > kMaxPictureSide || bits > 64)
+        return false;
     const qint64 stride = (std::abs(width) * bits + 31) / 32 * 4;
     return bytes.size() < qint64(offset) + stride * std::abs(height);
 }

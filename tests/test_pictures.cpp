@@ -228,6 +228,10 @@ TEST(BadPictures, ErrorsNotCrashes) {
     // Claim 30000 x 30000 in the header.
     qToLittleEndian<qint32>(30000, huge.data() + 18);
     qToLittleEndian<qint32>(30000, huge.data() + 22);
+    QByteArray absurd = bmp({2, 2}, Qt::red); // found by the bitmap fuzzer
+    qToLittleEndian<qint32>(-2147483647, absurd.data() + 18);
+    qToLittleEndian<qint32>(2147483647, absurd.data() + 22);
+    qToLittleEndian<quint16>(65535, absurd.data() + 28);
     const struct {
         const char* name;
         QByteArray bytes;
@@ -236,6 +240,7 @@ TEST(BadPictures, ErrorsNotCrashes) {
         {"trunc.bmp", bmp({50, 50}, Qt::red).left(80)},
         {"empty.bmp", QByteArray()},
         {"huge.bmp", huge},
+        {"absurd.bmp", absurd},
     };
     for (const auto& c : cases) {
         PicturePage p;
