@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QtEndian>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -20,7 +21,9 @@ namespace {
 
 constexpr qint64 kMaxPixels = 64ll * 1024 * 1024;
 
-QColor colour(const U_COLORREF& c) { return QColor(c.Red, c.Green, c.Blue); }
+QColor colour(const U_COLORREF& c) {
+    return QColor(c.Red, c.Green, c.Blue);
+}
 
 QColor colourAt(const char* p) {
     U_COLORREF c;
@@ -63,8 +66,8 @@ QPen makePen(uint32_t style, int width, QColor c) {
         return Qt::NoPen;
     QPen pen(c);
     pen.setWidth(width); // 0 is one device pixel
-    static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine,
-                                          Qt::DashDotLine, Qt::DashDotDotLine};
+    static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                          Qt::DashDotDotLine};
     if ((style & 0x0F) < 5)
         pen.setStyle(styles[style & 0x0F]);
     return pen;
@@ -136,16 +139,37 @@ struct Player {
     }
     void selectStock(uint32_t stock) {
         switch (stock) {
-        case 0: brush = QBrush(Qt::white); break;
-        case 1: brush = QBrush(QColor(192, 192, 192)); break;
-        case 2: brush = QBrush(QColor(128, 128, 128)); break;
-        case 3: brush = QBrush(QColor(64, 64, 64)); break;
-        case 4: brush = QBrush(Qt::black); break;
-        case 5: brush = Qt::NoBrush; break;
-        case 6: pen = QPen(Qt::white); pen.setWidth(0); break;
-        case 7: pen = QPen(Qt::black); pen.setWidth(0); break;
-        case 8: pen = Qt::NoPen; break;
-        default: break;
+        case 0:
+            brush = QBrush(Qt::white);
+            break;
+        case 1:
+            brush = QBrush(QColor(192, 192, 192));
+            break;
+        case 2:
+            brush = QBrush(QColor(128, 128, 128));
+            break;
+        case 3:
+            brush = QBrush(QColor(64, 64, 64));
+            break;
+        case 4:
+            brush = QBrush(Qt::black);
+            break;
+        case 5:
+            brush = Qt::NoBrush;
+            break;
+        case 6:
+            pen = QPen(Qt::white);
+            pen.setWidth(0);
+            break;
+        case 7:
+            pen = QPen(Qt::black);
+            pen.setWidth(0);
+            break;
+        case 8:
+            pen = Qt::NoPen;
+            break;
+        default:
+            break;
         }
     }
     void shape(const QPainterPath& path) {
@@ -262,18 +286,56 @@ Picture playEmf(const QByteArray& bytes, const QString& name) {
             rec += size32;
             continue; // a record that does not hold together is skipped
         }
+        // Point lists are read only as far as the record holds them: the
+        // count in a record is not to be trusted (found by the EMF fuzzer).
         auto pts16 = [&](const U_EMRPOLYGON16* r) {
+            const quint64 room = (size32 - offsetof(U_EMRPOLYGON16, apts)) / sizeof(U_POINT16);
             QPolygonF poly;
-            for (uint32_t i = 0; i < r->cpts; ++i)
+            for (uint32_t i = 0; i < std::min<quint64>(r->cpts, room); ++i)
                 poly << QPointF(r->apts[i].x, r->apts[i].y);
             return poly;
         };
         auto pts32 = [&](const U_EMRPOLYGON* r) {
+            const quint64 room = (size32 - offsetof(U_EMRPOLYGON, aptl)) / sizeof(U_POINTL);
             QPolygonF poly;
-            for (uint32_t i = 0; i < r->cptl; ++i)
+            for (uint32_t i = 0; i < std::min<quint64>(r->cptl, room); ++i)
                 poly << QPointF(r->aptl[i].x, r->aptl[i].y);
             return poly;
         };
+        // Every record read below must at least hold its fixed part.
+        static const std::map<uint32_t, size_t> fixedSize = {
+            {U_EMR_SETMAPMODE, sizeof(U_EMRSETMAPMODE)},
+            {U_EMR_SETWINDOWEXTEX, sizeof(U_EMRSETWINDOWEXTEX)},
+            {U_EMR_SETVIEWPORTEXTEX, sizeof(U_EMRSETVIEWPORTEXTEX)},
+            {U_EMR_SETWINDOWORGEX, sizeof(U_EMRSETWINDOWORGEX)},
+            {U_EMR_SETVIEWPORTORGEX, sizeof(U_EMRSETVIEWPORTORGEX)},
+            {U_EMR_CREATEPEN, sizeof(U_EMRCREATEPEN)},
+            {U_EMR_CREATEBRUSHINDIRECT, sizeof(U_EMRCREATEBRUSHINDIRECT)},
+            {U_EMR_EXTCREATEFONTINDIRECTW, U_SIZE_EMREXTCREATEFONTINDIRECTW_LOGFONT},
+            {U_EMR_SELECTOBJECT, sizeof(U_EMRSELECTOBJECT)},
+            {U_EMR_DELETEOBJECT, sizeof(U_EMRDELETEOBJECT)},
+            {U_EMR_SETTEXTCOLOR, sizeof(U_EMRSETTEXTCOLOR)},
+            {U_EMR_SETBKCOLOR, sizeof(U_EMRSETBKCOLOR)},
+            {U_EMR_SETBKMODE, sizeof(U_EMRSETBKMODE)},
+            {U_EMR_SETTEXTALIGN, sizeof(U_EMRSETTEXTALIGN)},
+            {U_EMR_SETPOLYFILLMODE, sizeof(U_EMRSETPOLYFILLMODE)},
+            {U_EMR_MOVETOEX, sizeof(U_EMRMOVETOEX)},
+            {U_EMR_LINETO, sizeof(U_EMRLINETO)},
+            {U_EMR_POLYLINE16, offsetof(U_EMRPOLYGON16, apts)},
+            {U_EMR_POLYGON16, offsetof(U_EMRPOLYGON16, apts)},
+            {U_EMR_POLYLINE, offsetof(U_EMRPOLYGON, aptl)},
+            {U_EMR_POLYGON, offsetof(U_EMRPOLYGON, aptl)},
+            {U_EMR_RECTANGLE, sizeof(U_EMRRECTANGLE)},
+            {U_EMR_ELLIPSE, sizeof(U_EMRELLIPSE)},
+            {U_EMR_ROUNDRECT, sizeof(U_EMRROUNDRECT)},
+            {U_EMR_EXTTEXTOUTW, sizeof(U_EMREXTTEXTOUTW)},
+            {U_EMR_STRETCHDIBITS, sizeof(U_EMRSTRETCHDIBITS)},
+        };
+        if (const auto need = fixedSize.find(emr->iType);
+            need != fixedSize.end() && size32 < need->second) {
+            rec += size32;
+            continue;
+        }
         switch (emr->iType) {
         case U_EMR_EOF:
             painter.end();
@@ -410,8 +472,7 @@ Picture playEmf(const QByteArray& bytes, const QString& name) {
                 const QImage bitmap =
                     dib(rec + r->offBmiSrc, qsizetype(r->cbBmiSrc) + r->cbBitsSrc);
                 if (!bitmap.isNull())
-                    painter.drawImage(QRectF(r->Dest.x, r->Dest.y, r->cDest.x, r->cDest.y),
-                                      bitmap);
+                    painter.drawImage(QRectF(r->Dest.x, r->Dest.y, r->cDest.x, r->cDest.y), bitmap);
             }
             break;
         }
@@ -472,9 +533,9 @@ Picture playWmf(const QByteArray& bytes, const QString& name) {
             return;
         pl.anisotropic = false;
         pl.deviceToImage = QTransform();
-        painter.setWorldTransform(QTransform::fromTranslate(-pl.winOrg.x(), -pl.winOrg.y()) *
-                                  QTransform::fromScale(size.width() / pl.winExt.x(),
-                                                        size.height() / pl.winExt.y()));
+        painter.setWorldTransform(
+            QTransform::fromTranslate(-pl.winOrg.x(), -pl.winOrg.y()) *
+            QTransform::fromScale(size.width() / pl.winExt.x(), size.height() / pl.winExt.y()));
     };
     pl.winOrg = window.topLeft();
     pl.winExt = QPointF(window.width(), window.height());
@@ -611,10 +672,10 @@ Picture playWmf(const QByteArray& bytes, const QString& name) {
             U_POINT16 dst, cdst, src, csrc;
             uint16_t usage = 0;
             uint32_t rop = 0;
-            const bool ok = U_WMRTYPE(rec) == U_WMR_STRETCHDIB
-                                ? U_WMRSTRETCHDIB_get(rec, &dst, &cdst, &src, &csrc, &usage, &rop,
-                                                      &ptr)
-                                : U_WMRDIBSTRETCHBLT_get(rec, &dst, &cdst, &src, &csrc, &rop, &ptr);
+            const bool ok =
+                U_WMRTYPE(rec) == U_WMR_STRETCHDIB
+                    ? U_WMRSTRETCHDIB_get(rec, &dst, &cdst, &src, &csrc, &usage, &rop, &ptr)
+                    : U_WMRDIBSTRETCHBLT_get(rec, &dst, &cdst, &src, &csrc, &rop, &ptr);
             if (ok && ptr && ptr < next) {
                 const QImage bitmap = dib(ptr, next - ptr);
                 if (!bitmap.isNull())

@@ -3,9 +3,9 @@
 #include "platform/fake/FakePlatform.h"
 #include "screen/CursorFile.h"
 #include "screen/CursorTable.h"
-#include "screen/Metafile.h"
 #include "screen/Cursors.h"
 #include "screen/DisplayMode.h"
+#include "screen/Metafile.h"
 #include "screen/PictureLoader.h"
 #include "screen/Scene.h"
 #include "support/TempIssue.h"
@@ -209,8 +209,9 @@ TEST(Metafiles, DrawShapesAtTheirOwnSize) {
     issue.write("a.emf", assets::writeEmf({100, 60}, shapes));
     issue.write("plain.wmf", assets::writeWmf({100, 60}, 0, shapes));
     // 1440 units per inch: 150 x 90 units are 10 x 6 pixels... at 96 per inch.
-    issue.write("placeable.wmf", assets::writeWmf({1500, 900}, 1440,
-                                                  {{false, QRect(0, 0, 750, 900), qRgb(0, 255, 0)}}));
+    issue.write(
+        "placeable.wmf",
+        assets::writeWmf({1500, 900}, 1440, {{false, QRect(0, 0, 750, 900), qRgb(0, 255, 0)}}));
     for (const char* name : {"a.emf", "plain.wmf"}) {
         const auto pic = screen::loadPicture(issue.file(name));
         ASSERT_TRUE(pic.ok()) << name << ": " << pic.error.toStdString();
@@ -233,6 +234,16 @@ TEST(Metafiles, BrokenFilesAreErrors) {
     qToLittleEndian<qint32>(300000, hugeEmf.data() + 16); // bounds right
     QByteArray badRecord = emf;
     qToLittleEndian<quint32>(0x7FFFFFF0u, badRecord.data() + 108 + 4); // first record's size
+    // A polygon that claims a thousand points and holds one (found by the
+    // EMF fuzzer).
+    QByteArray lyingPolygon = emf;
+    {
+        QByteArray record(36, '\0');
+        qToLittleEndian<quint32>(3, record.data());
+        qToLittleEndian<quint32>(36, record.data() + 4);
+        qToLittleEndian<quint32>(1000, record.data() + 24);
+        lyingPolygon.insert(108, record);
+    }
     QByteArray absurdCount = emf;
     qToLittleEndian<quint32>(0xFFFFFFFFu, absurdCount.data() + 52); // nRecords
     const struct {
@@ -246,6 +257,7 @@ TEST(Metafiles, BrokenFilesAreErrors) {
         {"huge bounds", hugeEmf, true, false},
         {"record past the end", badRecord, true, false},
         {"absurd record count", absurdCount, true, true},
+        {"polygon with too few points", lyingPolygon, true, true},
         {"emf cut before its end", emf.left(emf.size() - 20), true, true},
         {"empty wmf", {}, false, false},
         {"truncated wmf", wmf.left(10), false, false},
