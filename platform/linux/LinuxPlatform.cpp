@@ -190,16 +190,7 @@ bool LinuxNetwork::connected() {
     if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend())
         return true;
     const auto* info = QNetworkInformation::instance();
-    if (!info)
-        return true;
-    switch (info->reachability()) {
-    case QNetworkInformation::Reachability::Disconnected:
-        return false;
-    case QNetworkInformation::Reachability::Unknown:
-        return true;
-    default:
-        return true;
-    }
+    return !info || info->reachability() != QNetworkInformation::Reachability::Disconnected;
 }
 
 std::vector<DisplayMode> LinuxDisplay::modes() {
