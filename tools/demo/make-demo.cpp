@@ -335,7 +335,7 @@ int main(int argc, char** argv) {
         QStringLiteral("#LNKT Zvuk,ZVUK,zvonek.wav"),
         QStringLiteral("#LNKT Stránky redakce,WEB,https://example.org/"),
         QStringLiteral("#LNKFONT Verdana,12,X--,clFuchsia"),
-        QStringLiteral("#LNKTXY Odkaz na pevném místě,300,40,CLANEK,hudba.txt"),
+        QStringLiteral("#LNKTXY Odkaz na pevném místě,330,140,CLANEK,hudba.txt"),
         QString(),
         QStringLiteral("#ALIGN CENTER"),
         QStringLiteral("Obrázky jako odkazy:"),
