@@ -274,7 +274,7 @@ Picture playEmf(const QByteArray& bytes, const QString& name) {
     QImage image = canvasFor(size);
     QPainter painter(&image);
     Player pl(painter);
-    pl.deviceToImage = QTransform::fromTranslate(-b.left, -b.top);
+    pl.deviceToImage = QTransform::fromTranslate(-qreal(b.left), -qreal(b.top));
     pl.mapping();
 
     for (const char* rec = data; rec + 8 <= end;) {
@@ -555,11 +555,59 @@ Picture playWmf(const QByteArray& bytes, const QString& name) {
         return poly;
     };
 
+    // The least each record read below must hold, in bytes; libuemf's
+    // getters trust the lengths inside a record (a text's length was found
+    // reading past its record by the WMF fuzzer).
+    static const std::map<int, qsizetype> minimum = {
+        {U_WMR_SETWINDOWORG, 10},
+        {U_WMR_SETWINDOWEXT, 10},
+        {U_WMR_CREATEPENINDIRECT, 16},
+        {U_WMR_CREATEBRUSHINDIRECT, 14},
+        {U_WMR_CREATEFONTINDIRECT, 24},
+        {U_WMR_SELECTOBJECT, 8},
+        {U_WMR_DELETEOBJECT, 8},
+        {U_WMR_SETTEXTCOLOR, 10},
+        {U_WMR_SETBKMODE, 8},
+        {U_WMR_SETPOLYFILLMODE, 8},
+        {U_WMR_MOVETO, 10},
+        {U_WMR_LINETO, 10},
+        {U_WMR_POLYGON, 8},
+        {U_WMR_POLYLINE, 8},
+        {U_WMR_RECTANGLE, 14},
+        {U_WMR_ELLIPSE, 14},
+        {U_WMR_TEXTOUT, 8},
+        {U_WMR_EXTTEXTOUT, 14},
+        {U_WMR_STRETCHDIB, 28},
+        {U_WMR_DIBSTRETCHBLT, 26},
+        {U_WMR_RESTOREDC, 8},
+    };
+    // Text records: the string (and for TEXTOUT the position after it) must
+    // lie inside the record.
+    auto textFits = [](const char* rec, qsizetype size) {
+        const int type = U_WMRTYPE(rec);
+        if (type == U_WMR_TEXTOUT) {
+            const qint16 length = qFromLittleEndian<qint16>(rec + 6);
+            return length >= 0 && 8 + (length + 1) / 2 * 2 + 4 <= size;
+        }
+        const qint16 length = qFromLittleEndian<qint16>(rec + 10);
+        const quint16 options = qFromLittleEndian<quint16>(rec + 12);
+        const qsizetype rect = (options & 0x0006) ? 8 : 0;
+        return length >= 0 && 14 + rect + length <= size;
+    };
+
     for (const char* rec = data + headerSize; rec < end;) {
         const size_t n = U_WMRRECSAFE_get(rec, end);
         if (!n)
             return fail(name, "broken record");
         const char* next = rec + n;
+        const int type = U_WMRTYPE(rec);
+        if (const auto need = minimum.find(type);
+            need != minimum.end() &&
+            (qsizetype(n) < need->second ||
+             ((type == U_WMR_TEXTOUT || type == U_WMR_EXTTEXTOUT) && !textFits(rec, n)))) {
+            rec = next;
+            continue;
+        }
         U_POINT16 pt;
         U_RECT16 r;
         uint16_t count = 0, index = 0;

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QtEndian>
+#include <climits>
 #include <gtest/gtest.h>
 
 using namespace vellora;
@@ -244,6 +245,20 @@ TEST(Metafiles, BrokenFilesAreErrors) {
         qToLittleEndian<quint32>(1000, record.data() + 24);
         lyingPolygon.insert(108, record);
     }
+    // Bounds at the far left end of the 32-bit range (found by the EMF fuzzer).
+    QByteArray farLeft = emf;
+    qToLittleEndian<qint32>(INT_MIN, farLeft.data() + 8);
+    qToLittleEndian<qint32>(INT_MIN + 10, farLeft.data() + 16);
+    // A text that claims to be longer than its record (found by the WMF
+    // fuzzer): record size 5 words, TEXTOUT, length 30000.
+    QByteArray longText = wmf;
+    {
+        QByteArray record(10, '\0');
+        qToLittleEndian<quint32>(5, record.data());
+        qToLittleEndian<quint16>(0x0521, record.data() + 4);
+        qToLittleEndian<qint16>(30000, record.data() + 6);
+        longText.insert(18, record);
+    }
     QByteArray absurdCount = emf;
     qToLittleEndian<quint32>(0xFFFFFFFFu, absurdCount.data() + 52); // nRecords
     const struct {
@@ -258,6 +273,8 @@ TEST(Metafiles, BrokenFilesAreErrors) {
         {"record past the end", badRecord, true, false},
         {"absurd record count", absurdCount, true, true},
         {"polygon with too few points", lyingPolygon, true, true},
+        {"bounds at the far left", farLeft, true, true},
+        {"text longer than its record", longText, false, true},
         {"emf cut before its end", emf.left(emf.size() - 20), true, true},
         {"empty wmf", {}, false, false},
         {"truncated wmf", wmf.left(10), false, false},
