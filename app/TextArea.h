@@ -8,11 +8,11 @@ namespace vellora::app {
 
 // The article panel's place on the 800x600 screen from the key TextArea of
 // section Items; with any of its four fields empty the panel stays where it
-// was designed (200, 88, 577 x 480).
+// has at first (200, 88, 577 x 480).
 struct TextArea {
     QRect rect{200, 88, 577, 480};
     bool fromIssue = false;
-    // The page picture is as wide as the panel, or 581 as designed.
+    // The page picture is as wide as the panel, or 581 by default.
     int pageWidth() const { return fromIssue ? rect.width() : 581; }
 };
 
