@@ -7,8 +7,8 @@
 namespace vellora::app {
 
 // The article panel's place on the 800x600 screen from the key TextArea of
-// section Items; with any of its four fields empty the panel stays where it
-// has at first (200, 88, 577 x 480).
+// section Items; with any of its four fields empty the panel keeps its
+// default place (200, 88, 577 x 480).
 struct TextArea {
     QRect rect{200, 88, 577, 480};
     bool fromIssue = false;

@@ -47,9 +47,8 @@ ArticleEngine::ArticleEngine(config::IssueConfig& issue, platform::Dialogs& dial
     for (const auto& h : text)
         setHandler(QString::fromLatin1(h.word), [this, f = h.handler] { (this->*f)(); });
     LinkFont = {QStringLiteral("Verdana"), 10, true, false, true, false, 0x00FF00};
-    // The original asks for 1 ms, which its platform's timer stretched to
-    // about 15.6 ms: ticking at that rate moves the page as fast as issues
-    // were made for.
+    // Issues were made for a scroll timer that asked for 1 ms and got the
+    // platform's 15.6 ms: ticking at that rate moves the page at their speed.
     Tmr_Scroll.setInterval(16);
     Tmr_Scroll.callOnTimeout([this] { Tmr_ScrollTimer(); });
 }

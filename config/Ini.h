@@ -5,8 +5,8 @@
 
 namespace vellora::config {
 
-// The value of key in section of an INI text, read the way the original
-// platform's profile reader did: names compared without case, the first match
+// The value of key in section of an INI text, read by the profile rules
+// issues are written for: names compared without case, the first match
 // wins, blanks around the value and one pair of enclosing quotes dropped,
 // lines starting with ';' ignored, at most 254 characters, and trailing blanks
 // and control characters removed. Missing section or key: empty.

@@ -5,7 +5,7 @@
 
 namespace vellora::config {
 
-// Text to a 32-bit integer the way the original platform converted it:
+// Text to a 32-bit integer, read the way issues expect:
 // leading blanks, an optional sign, then decimal digits, or hexadecimal digits
 // after "$" or "0x". Anything else (trailing blanks, empty text, overflow) is
 // a conversion error. Hexadecimal takes all 32 bits, so "$FFFFFFFF" is -1.

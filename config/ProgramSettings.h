@@ -4,8 +4,8 @@
 
 namespace vellora::config {
 
-// The reader's own settings for what the original program took from its
-// platform or had built in. They live in an INI file (VELLORA_SETTINGS, else
+// The reader's own settings for what issues used to take from their
+// platform or have built in. They live in an INI file (VELLORA_SETTINGS, else
 // vellora/vellora.ini in the user's config folder), and each key can be
 // overridden by the environment variable VELLORA_<KEY IN CAPITALS>.
 //

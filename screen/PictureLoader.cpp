@@ -28,8 +28,8 @@ QByteArray formatFor(const QString& suffix) {
     return {};
 }
 
-// Qt reads what there is of a cut-off bitmap and makes up the rest; the
-// original loader refused such a file, and so does this one.
+// Qt reads what there is of a cut-off bitmap and makes up the rest; such a
+// file is refused as broken instead.
 bool bitmapTruncated(const QByteArray& bytes) {
     if (bytes.size() < 34 || !bytes.startsWith("BM"))
         return false;

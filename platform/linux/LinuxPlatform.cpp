@@ -68,8 +68,8 @@ QMessageBox::Icon qtIcon(MsgIcon icon) {
     return QMessageBox::NoIcon;
 }
 
-// The answer a box gives when closed without a button, as the original
-// platform does: Cancel where there is one, else the only or last choice.
+// The answer a box gives when closed without a button, as readers know it: Cancel where there is
+// one, else the only or last choice.
 MsgAnswer escapeAnswer(const std::vector<ButtonSpec>& specs) {
     for (const auto& s : specs)
         if (s.answer == MsgAnswer::Cancel)
