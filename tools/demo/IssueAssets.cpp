@@ -228,7 +228,7 @@ QByteArray writeGif(const std::vector<QImage>& frames, int delayCentiseconds) {
     b.append('\0').append('\0').append('\0');
     for (const QImage& frame : frames) {
         QImage indexed =
-            frame.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+            frame.convertToFormat(QImage::Format_Indexed8, Qt::DiffuseDither | Qt::PreferDither);
         QList<QRgb> table = indexed.colorTable();
         table.resize(256);
         b.append("\x21\xF9\x04", 3);
