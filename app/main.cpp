@@ -3,22 +3,20 @@
 #include "platform/linux/LinuxPlatform.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 
 using namespace vellora;
 
 int main(int argc, char** argv) {
-    // The editors' tools lay pages out without a window or a display.
+    // The command line is read before any window system is touched, so help
+    // and usage errors work without a display.
+    QStringList args;
     for (int i = 1; i < argc; ++i)
-        if (qstrcmp(argv[i], "--render") == 0 || qstrcmp(argv[i], "--page-info") == 0)
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Mossbridge"));
-
-    QStringList args = QCoreApplication::arguments();
-    args.removeFirst();
-    const app::StartOptions options =
-        app::parseOptions(args, QCoreApplication::applicationDirPath());
+        args << QString::fromLocal8Bit(argv[i]);
+    const QString executableDir = QFileInfo(QFile::symLinkTarget("/proc/self/exe")).absolutePath();
+    const app::StartOptions options = app::parseOptions(args, executableDir);
     if (options.help) {
         std::fputs(qPrintable(app::usageText()), stdout);
         return 0;
@@ -28,7 +26,12 @@ int main(int argc, char** argv) {
                      qPrintable(app::usageText()));
         return 2;
     }
+    // The editors' tools lay pages out without a window or a display.
+    if (options.headless())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    QApplication application(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Mossbridge"));
     if (options.headless())
         return app::runPageTool(options);
 

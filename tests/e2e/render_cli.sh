@@ -41,6 +41,9 @@ grep -q '"error": {"line": 2, "command": "#TXTLIMIT", "text": ' "$issue/out" ||
 
 check "missing article" 2 "$reader" --render none.txt --issue "$issue" --out "$issue/x.png" /develope
 check "usage" 2 "$reader" --render ok.txt --issue "$issue" /develope
+# Help and usage errors need no display.
+check "help" 0 env -u DISPLAY "$reader" --help
+check "unknown option" 2 env -u DISPLAY "$reader" --bogus
 
 for hostile in garbage long wide; do
   "$reader" --render "$hostile.txt" --issue "$issue" --out "$issue/$hostile.png" /develope >/dev/null 2>&1
