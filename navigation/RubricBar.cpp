@@ -33,11 +33,10 @@ void Navigation::play(const QString& name) {
 screen::SceneControl& Navigation::addPictureControl(const QString& name, int tag, QPoint at,
                                                     const QString& picture) {
     Frames f;
-    const screen::Picture normal = screen::loadGif(picture, 0);
-    if (normal.ok()) {
-        f.normal = normal.image;
-        const screen::Picture lit = screen::loadGif(picture, 1);
-        f.lit = lit.ok() ? lit.image : normal.image;
+    const std::vector<QImage> frames = screen::loadGifFrames(picture, 2);
+    if (!frames.empty()) {
+        f.normal = frames.front();
+        f.lit = frames.back();
     }
     screen::SceneControl control;
     control.name = name;

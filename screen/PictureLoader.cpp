@@ -99,6 +99,27 @@ Picture loadPicture(const QString& path) {
     return load(path, formatFor(QFileInfo(path).suffix()), 0);
 }
 
+std::vector<QImage> loadGifFrames(const QString& path, int count) {
+    std::vector<QImage> frames;
+    if (QFileInfo(path).suffix().compare(u"gif", Qt::CaseInsensitive) != 0)
+        return frames;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return frames;
+    QImageReader reader(&file, "gif");
+    reader.setDecideFormatFromContent(false);
+    const QSize size = reader.size();
+    if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
+        return frames;
+    while (int(frames.size()) < count && (frames.empty() || reader.canRead())) {
+        QImage image = reader.read();
+        if (image.isNull())
+            break;
+        frames.push_back(std::move(image));
+    }
+    return frames;
+}
+
 Picture loadGif(const QString& path, int frame) {
     const bool gif = QFileInfo(path).suffix().compare(u"gif", Qt::CaseInsensitive) == 0;
     return load(path, gif ? QByteArray("gif") : QByteArray(), frame);

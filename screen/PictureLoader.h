@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <vector>
 
 namespace vellora::screen {
 
@@ -20,6 +21,10 @@ Picture loadPicture(const QString& path);
 // The GIF loader of rubrics, items and page pictures: the frame asked for (0
 // is the first; past the last, the last). Fails like the general loader.
 Picture loadGif(const QString& path, int frame = 0);
+
+// The first frames of a GIF, up to count, read in one pass: the normal and
+// the lit look of rubrics and items. Empty when the file does not load.
+std::vector<QImage> loadGifFrames(const QString& path, int count);
 
 // Decodes a picture already read: format is "bmp", "jpeg", "ico", "gif",
 // "wmf" or "emf"; name is only for the error text.
