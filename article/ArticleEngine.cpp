@@ -46,7 +46,7 @@ ArticleEngine::ArticleEngine(config::IssueConfig& issue, platform::Dialogs& dial
     };
     for (const auto& h : text)
         setHandler(QString::fromLatin1(h.word), [this, f = h.handler] { (this->*f)(); });
-    LinkFont = {QStringLiteral("Verdana"), 10, true, false, true, false, 0x00FF00};
+    LinkFont = defaultLinkFont();
     // Issues were made for a scroll timer that asked for 1 ms and got the
     // platform's 15.6 ms: ticking at that rate moves the page at their speed.
     Tmr_Scroll.setInterval(16);
@@ -128,7 +128,7 @@ void ArticleEngine::resetPageState() {
     ShadowsOn = TextShadow = TextGradient = BordersOn = false;
     LeftMargin = 10;
     RightMargin = TxtImageWidth - 10;
-    LinkFont = {QStringLiteral("Verdana"), 10, true, false, true, false, 0x00FF00};
+    LinkFont = defaultLinkFont();
     Alignment = QStringLiteral("LEFT");
 }
 
@@ -218,11 +218,7 @@ void ArticleEngine::ZO() {
 void ArticleEngine::NF() {
     canvas.font.Name = P(1);
     canvas.font.Size = intParam(2);
-    const QString mask = config::asciiUpper(P(3));
-    canvas.font.Bold = mask.size() > 0 && mask[0] == u'X';
-    canvas.font.Italic = mask.size() > 1 && mask[1] == u'X';
-    canvas.font.Underline = mask.size() > 2 && mask[2] == u'X';
-    canvas.font.StrikeOut = false;
+    applyStyleMask(canvas.font, P(3));
 }
 
 int ArticleEngine::loadScratch(const QString& name) {

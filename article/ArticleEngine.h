@@ -200,6 +200,10 @@ public:
 
     // The default page font, alignment and attributes.
     static TFont2 defaultFont() { return {}; }
+    // Text links: Verdana 10, bold and underlined, lime.
+    static TFont2 defaultLinkFont() {
+        return {QStringLiteral("Verdana"), 10, true, false, true, false, 0x00FF00};
+    }
 
 private:
     void layOut();

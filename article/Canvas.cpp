@@ -16,6 +16,14 @@ int pixelSize(int points) {
 
 } // namespace
 
+void applyStyleMask(TFont2& font, const QString& mask) {
+    auto on = [&](qsizetype i) { return mask.size() > i && (mask[i] == u'X' || mask[i] == u'x'); };
+    font.Bold = on(0);
+    font.Italic = on(1);
+    font.Underline = on(2);
+    font.StrikeOut = false;
+}
+
 QColor toQColor(Colour c) {
     return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }

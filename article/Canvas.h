@@ -22,6 +22,10 @@ struct TFont2 {
 
 QColor toQColor(Colour c);
 
+// A style mask of the markup: "X" (either case) in places 1 to 3 switches
+// bold, italic and underline on; anything else, or a missing place, off.
+void applyStyleMask(TFont2& font, const QString& mask);
+
 // The page bitmap and its canvas, drawing by the rules the page layouts were
 // made for: text is placed by the top-left corner of its cell and drawn
 // without a background, a line leaves its end point unpainted, a rectangle

@@ -9,26 +9,7 @@
 
 namespace vellora::article {
 
-namespace {
-
-// The part of a target after its last folder separator.
-QString fileName(const QString& target) {
-    return target.mid(std::max(target.lastIndexOf(u'\\'), target.lastIndexOf(u'/')) + 1);
-}
-
-TFont2 styledFont(const QString& name, int size, const QString& mask, Colour colour) {
-    TFont2 f;
-    f.Name = name;
-    f.Size = size;
-    const QString m = config::asciiUpper(mask);
-    f.Bold = m.size() > 0 && m[0] == u'X';
-    f.Italic = m.size() > 1 && m[1] == u'X';
-    f.Underline = m.size() > 2 && m[2] == u'X';
-    f.Color = colour;
-    return f;
-}
-
-} // namespace
+using config::namePart;
 
 void ArticleEngine::clearLinks() {
     Links.fill({});
@@ -109,7 +90,12 @@ void ArticleEngine::TextLinkXY() {
 void ArticleEngine::LnkFont() {
     const QString name = P(1);
     const int size = intParam(2);
-    LinkFont = styledFont(name, size, P(3), ZjistiBarvu(P(4)));
+    TFont2 font;
+    font.Name = name;
+    font.Size = size;
+    applyStyleMask(font, P(3));
+    font.Color = ZjistiBarvu(P(4));
+    LinkFont = font;
 }
 
 int ArticleEngine::hitTest(int x, int y) const {
@@ -170,7 +156,7 @@ void ArticleEngine::TxtImageMouseDown(Qt::MouseButton button, int x, int y) {
     const TLink link = Links[hit];
     const QString kind = config::asciiUpper(link.Kind);
     const QString target = link.Targets[0];
-    const QString name = fileName(target);
+    const QString name = namePart(target);
     if (kind == u"CLANEK") {
         Otevri_Clanek(name, true, true);
     } else if (kind == u"VIDEO") {

@@ -10,4 +10,13 @@ QString asciiUpper(const QString& text) {
     return upper;
 }
 
+QString namePart(const QString& name) {
+    return name.mid(std::max(name.lastIndexOf(u'\\'), name.lastIndexOf(u'/')) + 1);
+}
+
+QString withoutExtension(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? name : name.left(dot);
+}
+
 } // namespace vellora::config

@@ -6,18 +6,8 @@
 
 namespace vellora::navigation {
 
-namespace {
-
-QString withoutExtension(const QString& name) {
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot < 0 ? name : name.left(dot);
-}
-
-QString namePart(const QString& name) {
-    return name.mid(std::max(name.lastIndexOf(u'\\'), name.lastIndexOf(u'/')) + 1);
-}
-
-} // namespace
+using config::namePart;
+using config::withoutExtension;
 
 QString Navigation::itemField(screen::SceneControl* item, int n) const {
     return issue_.iniParam(QStringLiteral("Items"), PoradiKomponenty(item->name), n);

@@ -1,18 +1,12 @@
 // The rubric bar: the magazine's sections as lit pictures.
 #include "config/Ini.h"
+#include "config/Text.h"
 #include "navigation/Navigation.h"
 #include "screen/PictureLoader.h"
 
 namespace vellora::navigation {
 
-namespace {
-
-QString withoutExtension(const QString& name) {
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot < 0 ? name : name.left(dot);
-}
-
-} // namespace
+using config::withoutExtension;
 
 Navigation::Navigation(screen::Scene& scene, config::IssueConfig& issue,
                        platform::Platform platform, article::ArticleEngine& engine,
