@@ -4,7 +4,6 @@
 #include "app/Windows.h"
 #include "config/ProgramSettings.h"
 #include "platform/AppTitle.h"
-#include "platform/linux/LinuxPlatform.h"
 #include "screen/DisplayMode.h"
 
 #include <QApplication>
@@ -13,7 +12,7 @@
 
 namespace vellora::app {
 
-int runReader(const StartOptions& options, platform::Platform platform, Seams seams,
+int runReader(const StartOptions& options, platform::Platform platform, Services services,
               bool firstFrameOnly) {
     auto* splash = new TFrmSplash;
     splash->show();
@@ -27,7 +26,7 @@ int runReader(const StartOptions& options, platform::Platform platform, Seams se
                               *platform.preferences);
     screen::CursorTable cursors;
 
-    TForm1 main(platform, issue, cursors, seams, splash);
+    TForm1 main(platform, issue, cursors, services, splash);
     if (!main.FormCreate()) {
         delete splash;
         return 1;
@@ -38,12 +37,10 @@ int runReader(const StartOptions& options, platform::Platform platform, Seams se
     new TFrmCheat(&main);
     new TFrmOption(&main);
     new TFrmCD(&main);
-    if (seams.StartCD)
-        seams.StartCD();
+    services.cd->StartCD();
     auto* viewer = new TFrmPic(&main);
     screen::DXZmenRozliseni(*platform.display, *platform.dialogs);
-    if (seams.ShowIntro)
-        seams.ShowIntro();
+    services.viewer->ShowIntro();
     new TFrm_Email(&main);
     new TFrmTel(&main);
 
@@ -64,10 +61,10 @@ int runReader(const StartOptions& options, platform::Platform platform, Seams se
 
     // SIGINT, SIGTERM and SIGHUP close the reader properly, so the desktop
     // and the working folder are given back.
-    platform::TerminationWatcher watcher;
-    QObject::connect(&watcher, &platform::TerminationWatcher::terminationRequested, &main,
-                     &QWidget::close);
-    return QCoreApplication::exec();
+    platform.termination->watch([&main] { main.close(); });
+    const int status = QCoreApplication::exec();
+    platform.termination->watch({});
+    return status;
 }
 
 } // namespace vellora::app

@@ -10,7 +10,7 @@ namespace vellora::app {
 // their order, the end of start-up and the event loop. Returns the exit code.
 // With firstFrameOnly the reader ends as soon as the navigation screen has
 // been drawn once (for start-up measurements).
-int runReader(const StartOptions& options, platform::Platform platform, Seams seams,
+int runReader(const StartOptions& options, platform::Platform platform, Services services,
               bool firstFrameOnly = false);
 
 } // namespace vellora::app

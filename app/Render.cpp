@@ -5,7 +5,6 @@
 #include "article/ArticleEngine.h"
 #include "config/Paths.h"
 #include "config/ProgramSettings.h"
-#include "platform/linux/LinuxPlatform.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -22,12 +21,13 @@ QByteArray jsonString(const QString& s) {
 }
 
 // One line of JSON, keys in the order editors' scripts read them.
-QByteArray pageInfo(const article::ArticleEngine& engine) {
-    QByteArray json = "{\"width\": " + QByteArray::number(engine.canvas.width()) +
-                      ", \"height\": " + QByteArray::number(engine.canvas.height()) +
-                      ", \"lines\": " + QByteArray::number(engine.LineCount) + ", \"links\": [";
+QByteArray pageInfo(const article::ArticleEngine& engine, const QImage& page) {
+    QByteArray json = "{\"width\": " + QByteArray::number(page.width()) +
+                      ", \"height\": " + QByteArray::number(page.height()) +
+                      ", \"lines\": " + QByteArray::number(engine.text().LineCount) +
+                      ", \"links\": [";
     bool first = true;
-    for (const article::TLink& link : engine.Links) {
+    for (const article::TLink& link : engine.links().Links) {
         if (!link.Used)
             continue;
         QByteArray targets;
@@ -42,7 +42,7 @@ QByteArray pageInfo(const article::ArticleEngine& engine) {
         first = false;
     }
     json += "], \"error\": ";
-    if (const auto& f = engine.lastFailure)
+    if (const auto& f = engine.lastFailure())
         json += "{\"line\": " + QByteArray::number(f->line) +
                 ", \"command\": " + jsonString(f->command) + ", \"text\": " + jsonString(f->text) +
                 "}";
@@ -53,12 +53,11 @@ QByteArray pageInfo(const article::ArticleEngine& engine) {
 
 } // namespace
 
-int runPageTool(const StartOptions& options) {
+int runPageTool(const StartOptions& options, platform::Platform platform, Services services) {
     const config::ProgramSettings settings = config::ProgramSettings::load();
-    platform::SettingsPreferences preferences;
-    platform::ConsoleDialogs dialogs;
     config::IssueConfig issue(options.issueDir, options.developMode,
-                              config::Codepage(settings.codePage.toLatin1()), preferences);
+                              config::Codepage(settings.codePage.toLatin1()),
+                              *platform.preferences);
     const QString name = options.render.isEmpty() ? options.pageInfo : options.render;
     const QString file = QFileInfo(QString(name).replace(u'\\', u'/')).fileName();
     if (!config::fileExists(issue.dataFile(QStringLiteral("Texts"), file))) {
@@ -68,23 +67,28 @@ int runPageTool(const StartOptions& options) {
     }
 
     registerIssueFonts(issue);
-    article::ArticleEngine engine(issue, dialogs);
+    article::ArticleEngine engine(
+        issue, *platform.dialogs,
+        {platform.shell, services.sound, services.viewer, services.archives});
     const TextArea area = readTextArea(issue);
-    engine.TxtImageWidth = area.pageWidth();
-    engine.Panel1 = area.rect;
+    engine.setTextArea(area.rect, area.pageWidth());
     engine.Otevri_Clanek(name, true, true);
-    if (engine.canvas.image().isNull())
-        engine.canvas.reset(engine.TxtImageWidth, engine.Panel1.height());
+    // An article that stopped before its page was made gives a black page.
+    QImage page = engine.pageImage();
+    if (page.isNull()) {
+        page = QImage(area.pageWidth(), area.rect.height(), QImage::Format_RGB32);
+        page.fill(Qt::black);
+    }
 
     if (!options.render.isEmpty()) {
-        if (!engine.canvas.image().save(options.out, "PNG")) {
+        if (!page.save(options.out, "PNG")) {
             std::fprintf(stderr, "vellora: cannot write %s\n", qPrintable(options.out));
             return 2;
         }
     } else {
-        std::fprintf(stdout, "%s\n", pageInfo(engine).constData());
+        std::fprintf(stdout, "%s\n", pageInfo(engine, page).constData());
     }
-    return engine.lastFailure ? 1 : 0;
+    return engine.lastFailure() ? 1 : 0;
 }
 
 } // namespace vellora::app

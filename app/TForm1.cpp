@@ -29,12 +29,34 @@ const QString kBuiltInTitle = QStringLiteral("Vellora engine");
 constexpr int kKeyStep = 20;
 constexpr int kWheelStep = 48;
 
-template <typename F> void call(const F& f) {
-    if (f)
-        f();
-}
-
 } // namespace
+
+// The article panel as the article engine sees it.
+class TForm1::PageView : public article::PageHost {
+public:
+    explicit PageView(TForm1& form) : f_(form) {}
+    void setScreenCursor(int number) override { f_.cursors_.setScreenCursor(number); }
+    void setPageCursor(int number) override {
+        // The page's default cursor is the panel's: the issue's own pointer.
+        f_.panel_->cursor =
+            number == screen::cursors::crDefault ? screen::cursors::crIssueNormal : number;
+    }
+    void pageChanged() override {
+        ++f_.pageGeneration_;
+        f_.view_->update();
+    }
+    // Only the text area changes while the page moves.
+    void scrolled() override { f_.view_->update(f_.view_->toWidget(f_.panel_->rect)); }
+    QPoint pointerOnScreen() override {
+        return f_.view_->toScene(f_.view_->mapFromGlobal(f_.platform_.pointer->pos()));
+    }
+    void highlightSelectedRubric() override {
+        f_.nav_.VysvititRubriku(f_.nav_.VybranaRubrika, false);
+    }
+
+private:
+    TForm1& f_;
+};
 
 bool isFriday13(const QString& text) {
     if (text == u"13-pátek")
@@ -43,10 +65,14 @@ bool isFriday13(const QString& text) {
 }
 
 TForm1::TForm1(platform::Platform platform, config::IssueConfig& issue,
-               screen::CursorTable& cursors, Seams seams, TFrmSplash* splash)
-    : QWidget(nullptr), platform_(platform), issue_(issue), cursors_(cursors),
-      seams_(std::move(seams)), splash_(splash), engine_(issue, *platform.dialogs),
-      nav_(scene_, issue, platform, engine_, navigationSeams()) {
+               screen::CursorTable& cursors, Services services, TFrmSplash* splash)
+    : QWidget(nullptr), platform_(platform), issue_(issue), cursors_(cursors), services_(services),
+      splash_(splash),
+      engine_(issue, *platform.dialogs,
+              {platform.shell, services.sound, services.viewer, services.archives}),
+      pageView_(std::make_unique<PageView>(*this)),
+      nav_(scene_, issue, platform, engine_,
+           {services.sound, services.cd, services.viewer, services.comm, this}) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kBuiltInTitle);
     setWindowFlag(Qt::FramelessWindowHint);
@@ -70,55 +96,25 @@ TForm1::TForm1(platform::Platform platform, config::IssueConfig& issue,
     panel.windowed = true;
     // The page picture sits 4 pixels left of the panel and scrolls inside it.
     panel.paint = [this](QPainter& p, const QRect& r) {
-        pagePainter_.draw(p, r, engine_.canvas.image(),
-                          QPoint(r.left() - 4, r.top() + engine_.TxtImageTop), pageGeneration_);
+        pagePainter_.draw(p, r, engine_.pageImage(),
+                          QPoint(r.left() - 4, r.top() + engine_.scroll().TxtImageTop),
+                          pageGeneration_);
     };
     panel.onMouseMove = [this](QPoint local) {
-        engine_.TxtImageMouseMove(local.x() + 4, local.y() - engine_.TxtImageTop,
+        engine_.TxtImageMouseMove(local.x() + 4, local.y() - engine_.scroll().TxtImageTop,
                                   local.y() + panel_->rect.top());
     };
     panel.onMouseDown = [this](QPoint local, Qt::MouseButton button) {
-        engine_.TxtImageMouseDown(button, local.x() + 4, local.y() - engine_.TxtImageTop);
+        engine_.TxtImageMouseDown(button, local.x() + 4, local.y() - engine_.scroll().TxtImageTop);
     };
     panel_ = &scene_.add(std::move(panel));
     scene_.onBackgroundMove = [this](QPoint) { nav_.Img_PozadiMouseMove(); };
 
-    engine_.setScreenCursor = [this](int number) { cursors_.setScreenCursor(number); };
-    engine_.pageChanged = [this] {
-        ++pageGeneration_;
-        view_->update();
-    };
-    auto& a = engine_.actions;
-    a.Hrat_Wav = seams_.Hrat_Wav;
-    a.highlightSelectedRubric = [this] { nav_.VysvititRubriku(nav_.VybranaRubrika, false); };
-    a.setPageCursor = [this](int number) {
-        // The page's default cursor is the panel's: the issue's own pointer.
-        panel_->cursor =
-            number == screen::cursors::crDefault ? screen::cursors::crIssueNormal : number;
-    };
-    a.ShowVideo = seams_.ShowVideo;
-    a.ShowArchive = seams_.ShowArchive;
-    a.setPicList = seams_.setPicList;
-    a.showViewer = seams_.showViewer;
-    a.openWithShell = [this](const QString& target) { platform_.shell->open(target, false); };
-    a.pointerOnScreen = [this] {
-        return view_->toScene(view_->mapFromGlobal(platform_.pointer->pos()));
-    };
-    // Only the text area changes while the page moves.
-    a.scrolled = [this] { view_->update(view_->toWidget(panel_->rect)); };
+    engine_.setHost(pageView_.get());
 }
 
-navigation::NavigationSeams TForm1::navigationSeams() {
-    navigation::NavigationSeams s;
-    s.Hrat_Wav = seams_.Hrat_Wav;
-    s.closeReader = [this] { close(); };
-    s.ShowOption = seams_.ShowOption;
-    s.showTelephoneWindow = seams_.showTelephoneWindow;
-    s.showEmailWindow = seams_.showEmailWindow;
-    s.showCDPlayerWindow = seams_.showCDPlayerWindow;
-    s.setPicList = seams_.setPicList;
-    s.showViewer = seams_.showViewer;
-    return s;
+TForm1::~TForm1() {
+    engine_.setHost(nullptr);
 }
 
 bool TForm1::FormCreate() {
@@ -144,14 +140,15 @@ bool TForm1::FormCreate() {
         QString exeDir = issue_.issueDir();
         if (exeDir.endsWith(u'/'))
             exeDir.chop(1);
-        if (seams_.ExtractArchive && !seams_.ExtractArchive(exeDir + "/Engine.pak", work))
+        if (!services_.archives->ExtractArchive(exeDir + "/Engine.pak", work))
             return false;
     }
     if (splash_)
         splash_->Gauge1->setProgress(100);
 
     warnOnFriday13();
-    call(seams_.Bass_Inicializace);
+    if (!services_.sound->Bass_Inicializace())
+        return false;
     registerIssueFonts(issue_);
 
     const QString title = issue_.ini(QStringLiteral("Main"), QStringLiteral("Title"));
@@ -164,7 +161,7 @@ bool TForm1::FormCreate() {
     LocateTextArea();
     nav_.ZobrazNazvyRubrik();
     nav_.PridejItems();
-    call(seams_.Hrat_Midi);
+    services_.sound->Hrat_Midi();
 
     cursors_.setScreenCursor(screen::cursors::crDefault);
     platform_.desktop->takeOver(this);
@@ -205,8 +202,7 @@ void TForm1::LocateTextArea() {
     if (!area.fromIssue)
         return;
     panel_->rect = area.rect;
-    engine_.TxtImageWidth = area.pageWidth();
-    engine_.Panel1 = area.rect;
+    engine_.setTextArea(area.rect, area.pageWidth());
 }
 
 void TForm1::EndOfStartup(QWidget* viewer) {
@@ -235,14 +231,14 @@ void TForm1::FormClose() {
     if (closed_)
         return;
     closed_ = true;
-    call(seams_.ShutdownAudio);
+    services_.sound->ShutdownAudio();
     if (!issue_.developMode() && config::folderExists(issue_.TempDir()))
         config::DelDirTree(issue_.TempDir());
     platform_.desktop->giveBack();
 }
 
 void TForm1::keyPressEvent(QKeyEvent* e) {
-    const int page = std::max(engine_.Panel1.height() - 40, 20);
+    const int page = std::max(engine_.page().Panel1.height() - 40, 20);
     switch (e->key()) {
     case Qt::Key_Escape:
         FormKeyPress(QChar(27));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Services.h"
 #include "article/ArticleEngine.h"
 #include "config/IssueConfig.h"
 #include "navigation/Navigation.h"
@@ -8,47 +9,24 @@
 #include "screen/Scene.h"
 
 #include <QWidget>
-#include <functional>
+#include <memory>
 
 namespace vellora::app {
 
 class TFrmSplash;
 
-// Calls into the parts of the reader that other subsystems provide. Each one
-// does nothing until its subsystem is wired in.
-struct Seams {
-    // Unpacks the data pack; false ends the program before the desktop is
-    // taken over.
-    std::function<bool(const QString& pack, const QString& target)> ExtractArchive;
-    std::function<void()> Bass_Inicializace;
-    std::function<void()> Hrat_Midi;
-    std::function<void()> ShutdownAudio;
-    // Creation of the CD player and of the viewer (the intro picture).
-    std::function<void()> StartCD;
-    std::function<void()> ShowIntro;
-    // Event and article sounds.
-    std::function<void(const QString& name, bool keep)> Hrat_Wav;
-    // The options dialog, the viewer, the archive dialog and the windows
-    // that items open.
-    std::function<void()> ShowOption;
-    std::function<void(const QString& path)> ShowVideo;
-    std::function<void(const QString& source, const QString& folder)> ShowArchive;
-    std::function<void(const QStringList& pictures)> setPicList;
-    std::function<void()> showViewer;
-    std::function<void()> showTelephoneWindow;
-    std::function<void()> showEmailWindow;
-    std::function<void()> showCDPlayerWindow;
-};
-
 // True for the text "d-dddd" of a Friday the 13th in Czech or English.
 bool isFriday13(const QString& dayAndWeekday);
 
 // The main window: the navigation screen and the owner of the reader's state.
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, public navigation::MainWindow {
     Q_OBJECT
 public:
     TForm1(platform::Platform platform, config::IssueConfig& issue, screen::CursorTable& cursors,
-           Seams seams, TFrmSplash* splash = nullptr);
+           Services services, TFrmSplash* splash = nullptr);
+    ~TForm1() override;
+
+    void closeReader() override { close(); }
 
     // The start-up: false when the reader must end at once.
     bool FormCreate();
@@ -73,6 +51,7 @@ public:
     screen::Scene& scene() { return scene_; }
     screen::SceneView* view() { return view_; }
     screen::SceneControl& Panel1() { return *panel_; }
+    const article::ArticleEngine& engine() const { return engine_; }
     article::ArticleEngine& engine() { return engine_; }
     navigation::Navigation& navigation() { return nav_; }
     // Places the article panel from the issue's TextArea.
@@ -94,17 +73,18 @@ protected:
 private:
     void warnOnFriday13();
     void loadBackground();
-    navigation::NavigationSeams navigationSeams();
+    class PageView;
 
     platform::Platform platform_;
     config::IssueConfig& issue_;
     screen::CursorTable& cursors_;
-    Seams seams_;
+    Services services_;
     TFrmSplash* splash_;
     screen::Scene scene_;
     screen::SceneView* view_ = nullptr;
     screen::SceneControl* panel_ = nullptr;
     article::ArticleEngine engine_;
+    std::unique_ptr<PageView> pageView_;
     screen::PagePainter pagePainter_;
     quint64 pageGeneration_ = 0;
     navigation::Navigation nav_;

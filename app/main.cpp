@@ -1,5 +1,6 @@
 #include "app/Reader.h"
 #include "app/Render.h"
+#include "app/Services.h"
 #include "platform/linux/LinuxPlatform.h"
 
 #include <QApplication>
@@ -8,6 +9,18 @@
 #include <cstdio>
 
 using namespace vellora;
+
+namespace {
+
+// Everything concrete the reader runs on, built in this one place and handed
+// down. A subsystem joins with a member here and its line in services().
+struct Composition {
+    platform::LinuxPlatform linux;
+
+    app::Services services() { return {}; }
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     // The command line is read before any window system is touched, so help
@@ -32,11 +45,10 @@ int main(int argc, char** argv) {
 
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Mossbridge"));
+    Composition root;
     if (options.headless())
-        return app::runPageTool(options);
+        return app::runPageTool(options, root.linux.bundle(true), root.services());
 
-    platform::LinuxPlatform linux;
-    app::Seams seams;
     const bool firstFrameOnly = qEnvironmentVariableIsSet("VELLORA_EXIT_AFTER_FIRST_FRAME");
-    return app::runReader(options, linux.bundle(), seams, firstFrameOnly);
+    return app::runReader(options, root.linux.bundle(), root.services(), firstFrameOnly);
 }

@@ -3,7 +3,7 @@
 
 #include "config/Paths.h"
 #include "config/Text.h"
-#include "screen/CursorTable.h"
+#include "screen/CursorNumbers.h"
 #include "screen/PictureLoader.h"
 
 #include <QFile>
@@ -27,8 +27,9 @@ QString fileNamePart(const QString& name) {
 
 } // namespace
 
-ArticleEngine::ArticleEngine(config::IssueConfig& issue, platform::Dialogs& dialogs)
-    : issue_(issue), dialogs_(dialogs) {
+ArticleEngine::ArticleEngine(config::IssueConfig& issue, platform::Dialogs& dialogs,
+                             ArticleServices services)
+    : issue_(issue), dialogs_(dialogs), services_(services) {
     registerFontSubstitutes();
     const struct {
         const char* word;
@@ -46,7 +47,7 @@ ArticleEngine::ArticleEngine(config::IssueConfig& issue, platform::Dialogs& dial
     };
     for (const auto& h : text)
         setHandler(QString::fromLatin1(h.word), [this, f = h.handler] { (this->*f)(); });
-    LinkFont = defaultLinkFont();
+    page_.LinkFont = defaultLinkFont();
     // Issues were made for a scroll timer that asked for 1 ms and got the
     // platform's 15.6 ms: ticking at that rate moves the page at their speed.
     Tmr_Scroll.setInterval(16);
@@ -57,31 +58,35 @@ void ArticleEngine::setHandler(const QString& word, std::function<void()> handle
     handlers_[word] = std::move(handler);
 }
 
-int ArticleEngine::GetCountHF() const {
+int ArticleHistory::GetCountHF() const {
     for (std::size_t i = 0; i < History.size(); ++i)
         if (History[i].FileName.isEmpty())
             return static_cast<int>(i);
     return static_cast<int>(History.size());
 }
 
+void ArticleEngine::setTextArea(const QRect& panel, int pageWidth) {
+    page_.Panel1 = panel;
+    page_.TxtImageWidth = pageWidth;
+}
+
 void ArticleEngine::Otevri_Clanek(const QString& FileName, bool SavePosition, bool StartSound) {
-    if (setScreenCursor)
-        setScreenCursor(screen::cursors::crHourGlass);
-    StartSoundOn = StartSound;
+    host_->setScreenCursor(screen::cursors::crHourGlass);
+    history_.StartSoundOn = StartSound;
     const QString name = fileNamePart(FileName);
     const QString path = issue_.dataFile(QStringLiteral("Texts"), name);
-    lastFailure.reset();
+    lastFailure_.reset();
     if (config::fileExists(path)) {
         try {
-            if (GetCountHF() + 1 > static_cast<int>(History.size()))
-                History.fill({});
+            if (GetCountHF() + 1 > static_cast<int>(history_.History.size()))
+                history_.History.fill({});
             if (SavePosition && GetCountHF() > 0)
-                History[GetCountHF() - 1].Position = ScrollBar1Position;
-            LineIndex = 0;
-            CurrentCommand = {};
+                history_.History[GetCountHF() - 1].Position = scroll_.ScrollBar1Position;
+            text_.LineIndex = 0;
+            text_.CurrentCommand = {};
             NactiClanek(path);
-            History[GetCountHF()] = {name, 0};
-            CurrentArticle = name;
+            history_.History[GetCountHF()] = {name, 0};
+            history_.CurrentArticle = name;
             VypisText();
         } catch (const LayoutError& e) {
             canvas.finish();
@@ -90,88 +95,84 @@ void ArticleEngine::Otevri_Clanek(const QString& FileName, bool SavePosition, bo
     } else {
         // The error article is opened once in the missing one's place; an
         // error article that is itself missing under its own name ends here.
-        static bool openingErrorArticle = false;
         const QString errorText = issue_.ini(QStringLiteral("Main"), QStringLiteral("ErrorText"));
-        if (!openingErrorArticle && !errorText.isEmpty() &&
+        if (!history_.openingErrorArticle && !errorText.isEmpty() &&
             config::fileExists(issue_.dataFile(QStringLiteral("Texts"), errorText))) {
-            openingErrorArticle = true;
+            history_.openingErrorArticle = true;
             Otevri_Clanek(errorText, true, true);
-            openingErrorArticle = false;
+            history_.openingErrorArticle = false;
         } else {
             dialogs_.messageBox(QStringLiteral("Nemohu nalézt článek (%1)").arg(name),
                                 QStringLiteral("Soubor nenalezen"), platform::MsgIcon::Error,
                                 platform::MsgButtons::Ok);
         }
     }
-    if (setScreenCursor)
-        setScreenCursor(screen::cursors::crDefault);
+    host_->setScreenCursor(screen::cursors::crDefault);
 }
 
 void ArticleEngine::reportError(const QString& text) {
-    lastFailure = LayoutFailure{LineIndex, CurrentCommand.Name, text};
-    if (pageChanged)
-        pageChanged();
+    lastFailure_ = LayoutFailure{text_.LineIndex, text_.CurrentCommand.Name, text};
+    host_->pageChanged();
     dialogs_.messageBox(text, QString(), platform::MsgIcon::Error, platform::MsgButtons::Ok);
 }
 
 void ArticleEngine::NactiClanek(const QString& path) {
-    LineCount = 0;
+    text_.LineCount = 0;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw LayoutError(QStringLiteral("Nelze otevřít soubor %1").arg(path));
-    clearLinks();
-    ArticleLines = readArticleLines(f.readAll(), issue_.codepage());
-    LineCount = static_cast<int>(ArticleLines.size());
+    links_.clear();
+    text_.ArticleLines = readArticleLines(f.readAll(), issue_.codepage());
+    text_.LineCount = static_cast<int>(text_.ArticleLines.size());
 }
 
 void ArticleEngine::resetPageState() {
-    ShadowsOn = TextShadow = TextGradient = BordersOn = false;
-    LeftMargin = 10;
-    RightMargin = TxtImageWidth - 10;
-    LinkFont = defaultLinkFont();
-    Alignment = QStringLiteral("LEFT");
+    page_.ShadowsOn = page_.TextShadow = page_.TextGradient = page_.BordersOn = false;
+    page_.LeftMargin = 10;
+    page_.RightMargin = page_.TxtImageWidth - 10;
+    page_.LinkFont = defaultLinkFont();
+    page_.Alignment = QStringLiteral("LEFT");
 }
 
 void ArticleEngine::VypisText() {
     resetPageState();
-    if (LineCount >= 1 && ArticleLines[0] == u"#600")
-        PageHeight = 600;
+    if (text_.LineCount >= 1 && text_.ArticleLines[0] == u"#600")
+        page_.PageHeight = 600;
     else
         ZjistiDelku();
     // Keep the bitmap within sizes a page can have: issue values are trusted
     // for layout, not for memory.
-    const int width = std::clamp(TxtImageWidth, 1, kMaxPageWidth);
-    PageHeight = std::clamp(PageHeight, 1, std::min(kMaxPageHeight, kMaxPagePixels / width));
-    canvas.reset(width, PageHeight);
-    PosY = 0;
+    const int width = std::clamp(page_.TxtImageWidth, 1, kMaxPageWidth);
+    page_.PageHeight =
+        std::clamp(page_.PageHeight, 1, std::min(kMaxPageHeight, kMaxPagePixels / width));
+    canvas.reset(width, page_.PageHeight);
+    page_.PosY = 0;
     canvas.font = defaultFont();
     drawingPass();
     canvas.finish();
-    TxtImageTop = 0;
-    ScrollBar1Position = 0;
-    ScrollBar1Max = PageHeight / 10;
-    if (actions.setPageCursor)
-        actions.setPageCursor(screen::cursors::crDefault);
-    if (pageChanged)
-        pageChanged();
+    scroll_.TxtImageTop = 0;
+    scroll_.ScrollBar1Position = 0;
+    scroll_.ScrollBar1Max = page_.PageHeight / 10;
+    host_->setPageCursor(screen::cursors::crDefault);
+    host_->pageChanged();
 }
 
 void ArticleEngine::NactiUdaje() {
-    Commands = article::NactiUdaje(CurrentLine);
+    text_.Commands = article::NactiUdaje(text_.CurrentLine);
 }
 
 // Runs every command of every line, the text commands with the line itself
 // as the current line; the command word comes in upper case.
 template <typename F> void ArticleEngine::forEachCommand(F&& run) {
-    for (LineIndex = 1; LineIndex <= LineCount; ++LineIndex) {
-        const QString& line = ArticleLines[LineIndex - 1];
-        CurrentLine = line.isEmpty() ? QStringLiteral(" ") : line;
+    for (text_.LineIndex = 1; text_.LineIndex <= text_.LineCount; ++text_.LineIndex) {
+        const QString& line = text_.ArticleLines[text_.LineIndex - 1];
+        text_.CurrentLine = line.isEmpty() ? QStringLiteral(" ") : line;
         NactiUdaje();
-        const auto commands = Commands;
+        const auto commands = text_.Commands;
         for (const TCommand& command : commands) {
-            CurrentCommand = command;
+            text_.CurrentCommand = command;
             if (command.isText())
-                CurrentLine = line;
+                text_.CurrentLine = line;
             run(command.isText() ? QString() : config::asciiUpper(command.Name));
         }
     }
@@ -190,7 +191,7 @@ void ArticleEngine::drawingPass() {
 }
 
 void ArticleEngine::ZjistiDelku() {
-    PageHeight = 0;
+    page_.PageHeight = 0;
     canvas.font = defaultFont();
     forEachCommand([this](const QString& word) {
         if (word.isEmpty())
@@ -200,19 +201,19 @@ void ArticleEngine::ZjistiDelku() {
         else if (word == u"#FONT")
             NF();
         else if (word == u"#LNKT")
-            PageHeight += canvas.textHeight(P(1));
+            page_.PageHeight += canvas.textHeight(P(1));
     });
-    LineIndex = 0;
-    CurrentCommand = {};
-    PageHeight = std::max(PageHeight, Panel1.height());
+    text_.LineIndex = 0;
+    text_.CurrentCommand = {};
+    page_.PageHeight = std::max(page_.PageHeight, page_.Panel1.height());
 }
 
 void ArticleEngine::ZR() {
-    PageHeight += canvas.textHeight(QStringLiteral(" "));
+    page_.PageHeight += canvas.textHeight(QStringLiteral(" "));
 }
 
 void ArticleEngine::ZO() {
-    PageHeight += loadScratch(P(1));
+    page_.PageHeight += loadScratch(P(1));
 }
 
 void ArticleEngine::NF() {

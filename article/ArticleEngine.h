@@ -3,8 +3,14 @@
 #include "article/Canvas.h"
 #include "article/Colors.h"
 #include "article/Markup.h"
+#include "article/PageHost.h"
+#include "article/PageState.h"
+#include "audio/Sound.h"
 #include "config/IssueConfig.h"
+#include "pack/Archives.h"
 #include "platform/Dialogs.h"
+#include "platform/System.h"
+#include "viewer/Viewer.h"
 
 #include <QImage>
 #include <QRect>
@@ -17,46 +23,6 @@
 
 namespace vellora::article {
 
-// A link of the page on show: its rectangle in page pixels (the edges are
-// outside it), its kind as written and up to 45 targets.
-struct TLink {
-    bool Used = false;
-    int Left = 0, Top = 0, Right = 0, Bottom = 0;
-    std::array<QString, 45> Targets;
-    QString Kind;
-};
-
-// What following a link, hovering and scrolling ask of the rest of the
-// reader. Unset actions do nothing.
-struct LinkActions {
-    std::function<void(const QString& name, bool keep)> Hrat_Wav;
-    std::function<void()> highlightSelectedRubric;
-    std::function<void(int cursorNumber)> setPageCursor;
-    std::function<void(const QString& path)> ShowVideo;
-    std::function<void(const QString& source, const QString& folder)> ShowArchive;
-    std::function<void(const QStringList& pictures)> setPicList;
-    std::function<void()> showViewer;
-    std::function<void(const QString& target)> openWithShell;
-    // The pointer on the 800x600 screen, for the scroll timer.
-    std::function<QPoint()> pointerOnScreen;
-    // The page moved inside the text area.
-    std::function<void()> scrolled;
-};
-
-// The information table's contents; kept for the whole run.
-struct TTabulka {
-    QString Title;
-    QString MinConfig;
-    QString RecConfig;
-    QString Producer;
-    int Score = 0;
-};
-
-struct THistoryEntry {
-    QString FileName;
-    int Position = 0;
-};
-
 // Where a page layout stopped, for editors' tools.
 struct LayoutFailure {
     int line = 0; // article line, from 1
@@ -64,74 +30,57 @@ struct LayoutFailure {
     QString text;
 };
 
-// The article engine: reads articles, keeps the history and lays pages out
-// on the page canvas. The state carries the names the markup's handlers use.
-class ArticleEngine {
-public:
-    ArticleEngine(config::IssueConfig& issue, platform::Dialogs& dialogs);
-
-    // --- the page and its controls
-    int TxtImageWidth = 581;         // the text area's width
-    QRect Panel1{200, 88, 577, 480}; // the text area on the screen
-    int PageHeight = 0;
-    PageCanvas canvas;
-    QImage TestImage;    // the last non-GIF picture loaded
-    QImage TestImageGIF; // the last GIF picture loaded
-    int ScrollBar1Position = 0;
-    int ScrollBar1Max = 0;
-    int TxtImageTop = 0; // the scroll offset: 0, or negative when scrolled down
-    int ScrollStep = 0;
-    QTimer Tmr_Scroll;
-    int Tmr_ScrollTag = 0; // 1 toward the top, 2 toward the end
-
-    // --- links
-    std::array<TLink, 30> Links{};
-    bool OverLink = false;
-    LinkActions actions;
-
-    // --- article text and parsed commands
+// The article being laid out: its lines and the command being run.
+struct ArticleText {
     QStringList ArticleLines;
     int LineCount = 0;
-    int LineIndex = 0;
+    int LineIndex = 0; // the line being run, from 1; 0 outside a pass
     QString CurrentLine;
     std::vector<TCommand> Commands;
     TCommand CurrentCommand;
+};
 
-    // --- page state
-    int PosY = 0;
-    int LeftMargin = 10;
-    int RightMargin = 571;
-    QString Alignment = QStringLiteral("LEFT");
-    bool TextShadow = false;
-    bool TextGradient = false;
-    Colour GradientColor = 0;
-    std::array<TColorSlot, 2> ColorSlots{};
-    int StepR = 0, StepG = 0, StepB = 0;
-    bool ShadowsOn = false;
-    bool BordersOn = false;
-    Colour BorderColor = 0;
-    TFont2 LinkFont;
-    TTabulka Tabulka;
-    TFont2 SavedFont;
+// What following links asks of the rest of the reader. Unset services are
+// the null ones: the link is followed as far as the engine goes.
+struct ArticleServices {
+    platform::Shell* shell = nullptr;
+    audio::Sound* sound = &audio::nullSound();
+    viewer::Viewer* viewer = &viewer::nullViewer();
+    pack::Archives* archives = &pack::nullArchives();
+};
 
-    // --- identity and history
-    QString CurrentArticle;
-    bool StartSoundOn = false;
-    std::array<THistoryEntry, 99> History{};
-    std::optional<LayoutFailure> lastFailure;
+// The article engine: reads articles, keeps the history and lays pages out
+// on the page canvas. The handlers carry the names the markup knows them by;
+// the state is grouped by what it describes, and other parts of the reader
+// read it but change it only through the operations below.
+class ArticleEngine {
+public:
+    ArticleEngine(config::IssueConfig& issue, platform::Dialogs& dialogs,
+                  ArticleServices services = {});
+    ArticleEngine(const ArticleEngine&) = delete;
+    ArticleEngine& operator=(const ArticleEngine&) = delete;
 
-    // Called with the busy cursor's number while an article opens, and with
-    // the default one after.
-    std::function<void(int cursorNumber)> setScreenCursor;
-    // Called after every layout, with or without an error.
-    std::function<void()> pageChanged;
+    // The screen showing the page; none (the default) lays out headless.
+    void setHost(PageHost* host) { host_ = host ? host : &noHost_; }
+    // Places the text area on the 800x600 screen and sets the page width.
+    void setTextArea(const QRect& panel, int pageWidth);
+
+    const PageState& page() const { return page_; }
+    const ScrollState& scroll() const { return scroll_; }
+    const LinkTable& links() const { return links_; }
+    const ArticleHistory& history() const { return history_; }
+    const ArticleText& text() const { return text_; }
+    const QImage& pageImage() const { return canvas.image(); }
+    const TFont2& pageFont() const { return canvas.font; }
+    // Where the last layout stopped with an error, if it did.
+    const std::optional<LayoutFailure>& lastFailure() const { return lastFailure_; }
+    int GetCountHF() const { return history_.GetCountHF(); }
 
     // Opens an article by name (any folder part is ignored) and lays it out.
     // Errors go to the reader as message boxes; the page keeps what was drawn.
     void Otevri_Clanek(const QString& FileName, bool SavePosition, bool StartSound);
     void NactiClanek(const QString& path);
     void VypisText();
-    int GetCountHF() const;
 
     // The measuring pass and its three helpers.
     void ZjistiDelku();
@@ -149,9 +98,11 @@ public:
     void TxtLimit();
     void ResetPos();
     void ZmenTxtAttrib();
-    void FillCol(int index, Colour colour) { article::FillCol(ColorSlots[index - 1], colour); }
+    void FillCol(int index, Colour colour) {
+        article::FillCol(page_.ColorSlots[index - 1], colour);
+    }
     void ChangeCol(int index, int dR, int dG, int dB) {
-        article::ChangeCol(ColorSlots[index - 1], dR, dG, dB);
+        article::ChangeCol(page_.ColorSlots[index - 1], dR, dG, dB);
     }
     static void FToF2(const TFont2& font, TFont2& f) { f = font; }
 
@@ -175,8 +126,7 @@ public:
     void TextLinkXY();
     void PicLinkXY();
     void LnkFont();
-    // The first link whose rectangle holds the point strictly inside, or -1.
-    int hitTest(int x, int y) const;
+    int hitTest(int x, int y) const { return links_.hitTest(x, y); }
     // Pointer handlers of the page; x and y are page pixels, screenY the
     // pointer's row on the screen.
     void TxtImageMouseMove(int x, int y, int screenY);
@@ -190,9 +140,11 @@ public:
     // Wheel and keys: the page moves like hover scrolling, between its top
     // and its end, and the scroll bar's position stays.
     void scrollBy(int pixels);
+    bool hoverScrolling() const { return Tmr_Scroll.isActive(); }
+    void stopHoverScroll() { Tmr_Scroll.stop(); }
 
     // Parameter n of the command being run.
-    QString P(int n) const { return CurrentCommand.P(n); }
+    QString P(int n) const { return text_.CurrentCommand.P(n); }
     int intParam(int n) const { return toInt(P(n)); }
 
     // Adds or replaces the handler of a markup command word (upper case).
@@ -229,7 +181,21 @@ private:
 
     config::IssueConfig& issue_;
     platform::Dialogs& dialogs_;
+    ArticleServices services_;
+    PageHost noHost_;
+    PageHost* host_ = &noHost_;
     std::map<QString, std::function<void()>> handlers_;
+
+    PageState page_;
+    ScrollState scroll_;
+    LinkTable links_;
+    ArticleHistory history_;
+    ArticleText text_;
+    PageCanvas canvas;
+    QTimer Tmr_Scroll;
+    QImage TestImage;    // the last non-GIF picture loaded
+    QImage TestImageGIF; // the last GIF picture loaded
+    std::optional<LayoutFailure> lastFailure_;
 };
 
 } // namespace vellora::article

@@ -4,35 +4,46 @@
 
 #include "config/Paths.h"
 #include "config/Text.h"
-#include "screen/CursorTable.h"
+#include "screen/CursorNumbers.h"
 #include "screen/PictureLoader.h"
 
 namespace vellora::article {
 
 using config::namePart;
 
-void ArticleEngine::clearLinks() {
-    Links.fill({});
+bool LinkTable::add(const TLink& link) {
+    for (TLink& place : Links) {
+        if (place.Used)
+            continue;
+        place = link;
+        place.Used = true;
+        return true;
+    }
+    return false;
+}
+
+int LinkTable::hitTest(int x, int y) const {
+    for (std::size_t i = 0; i < Links.size(); ++i) {
+        const TLink& l = Links[i];
+        if (l.Used && l.Left < x && x < l.Right && l.Top < y && y < l.Bottom)
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
 void ArticleEngine::recordLink(int left, int top, int right, int bottom, const QString& kind,
                                int firstTarget) {
-    for (TLink& link : Links) {
-        if (link.Used)
-            continue;
-        link.Used = true;
-        link.Left = left;
-        link.Top = top;
-        link.Right = right;
-        link.Bottom = bottom;
-        link.Targets.fill({});
-        for (int i = 0; i < static_cast<int>(link.Targets.size()) &&
-                        firstTarget + i <= CurrentCommand.ParamCount;
-             ++i)
-            link.Targets[i] = P(firstTarget + i);
-        link.Kind = kind;
-        return;
-    }
+    TLink link;
+    link.Left = left;
+    link.Top = top;
+    link.Right = right;
+    link.Bottom = bottom;
+    for (int i = 0; i < static_cast<int>(link.Targets.size()) &&
+                    firstTarget + i <= text_.CurrentCommand.ParamCount;
+         ++i)
+        link.Targets[i] = P(firstTarget + i);
+    link.Kind = kind;
+    links_.add(link);
 }
 
 QImage ArticleEngine::loadLinkPicture(const QString& name) {
@@ -49,20 +60,20 @@ void ArticleEngine::TextLink() {
     // Placed by its width in the page font, drawn in the link font.
     const int x = alignedX(canvas.textWidth(text), false);
     const TFont2 saved = canvas.font;
-    canvas.font = LinkFont;
-    const int y = PosY;
+    canvas.font = page_.LinkFont;
+    const int y = page_.PosY;
     recordLink(x, y, x + canvas.textWidth(text), y + canvas.textHeight(text), P(2), 3);
     canvas.textOut(x, y, text);
-    PosY += canvas.textHeight(text);
+    page_.PosY += canvas.textHeight(text);
     canvas.font = saved;
 }
 
 void ArticleEngine::PicLink() {
     const QImage pic = loadLinkPicture(P(1));
     const int x = alignedX(pic.width(), true);
-    const int y = PosY;
+    const int y = page_.PosY;
     canvas.drawImage(x, y, pic);
-    PosY += pic.height();
+    page_.PosY += pic.height();
     recordLink(x, y, x + pic.width(), y + pic.height(), P(2), 3);
 }
 
@@ -77,10 +88,11 @@ void ArticleEngine::PicLinkXY() {
 void ArticleEngine::TextLinkXY() {
     const QString text = P(1);
     const TFont2 saved = canvas.font;
-    canvas.font = LinkFont;
+    canvas.font = page_.LinkFont;
     const int w = canvas.textWidth(text);
-    const int x = config::asciiUpper(P(2)) == u"C" ? LeftMargin + (RightMargin - LeftMargin - w) / 2
-                                                   : intParam(2);
+    const int x = config::asciiUpper(P(2)) == u"C"
+                      ? page_.LeftMargin + (page_.RightMargin - page_.LeftMargin - w) / 2
+                      : intParam(2);
     const int y = intParam(3);
     recordLink(x, y, x + w, y + canvas.textHeight(text), P(4), 5);
     canvas.textOut(x, y, text);
@@ -95,47 +107,35 @@ void ArticleEngine::LnkFont() {
     font.Size = size;
     applyStyleMask(font, P(3));
     font.Color = ZjistiBarvu(P(4));
-    LinkFont = font;
-}
-
-int ArticleEngine::hitTest(int x, int y) const {
-    for (std::size_t i = 0; i < Links.size(); ++i) {
-        const TLink& l = Links[i];
-        if (l.Used && l.Left < x && x < l.Right && l.Top < y && y < l.Bottom)
-            return static_cast<int>(i);
-    }
-    return -1;
+    page_.LinkFont = font;
 }
 
 void ArticleEngine::playEventSound(const char* key) {
     const QString name = issue_.ini(QStringLiteral("EventsSounds"), QString::fromLatin1(key));
-    if (!name.isEmpty() && actions.Hrat_Wav)
-        actions.Hrat_Wav(name, true);
+    if (!name.isEmpty())
+        services_.sound->Hrat_Wav(name, true);
 }
 
 void ArticleEngine::TxtImageMouseMove(int x, int y, int screenY) {
-    if (actions.setPageCursor)
-        actions.setPageCursor(screen::cursors::crDefault);
-    if (actions.highlightSelectedRubric)
-        actions.highlightSelectedRubric();
+    host_->setPageCursor(screen::cursors::crDefault);
+    host_->highlightSelectedRubric();
     const bool hit = hitTest(x, y) >= 0;
     if (hit) {
-        if (actions.setPageCursor)
-            actions.setPageCursor(screen::cursors::crHandPoint);
-        if (!OverLink)
+        host_->setPageCursor(screen::cursors::crHandPoint);
+        if (!links_.OverLink)
             playEventSound("dmLinkOver");
     }
-    OverLink = hit;
+    links_.OverLink = hit;
 
-    const int top = Panel1.top();
-    const int height = Panel1.height();
+    const int top = page_.Panel1.top();
+    const int height = page_.Panel1.height();
     if (screenY > top + height - 40) {
-        ScrollStep = screenY - (top + height - 40);
-        Tmr_ScrollTag = 2;
+        scroll_.ScrollStep = screenY - (top + height - 40);
+        scroll_.Tmr_ScrollTag = 2;
         Tmr_Scroll.start();
     } else if (screenY < top + 40) {
-        ScrollStep = top + 40 - screenY;
-        Tmr_ScrollTag = 1;
+        scroll_.ScrollStep = top + 40 - screenY;
+        scroll_.Tmr_ScrollTag = 1;
         Tmr_Scroll.start();
     } else {
         Tmr_Scroll.stop();
@@ -150,10 +150,9 @@ void ArticleEngine::TxtImageMouseDown(Qt::MouseButton button, int x, int y) {
     const int hit = hitTest(x, y);
     if (hit < 0)
         return;
-    if (actions.setPageCursor)
-        actions.setPageCursor(screen::cursors::crDefault);
+    host_->setPageCursor(screen::cursors::crDefault);
     // A copy: opening an article rebuilds the table.
-    const TLink link = Links[hit];
+    const TLink link = links_.Links[hit];
     const QString kind = config::asciiUpper(link.Kind);
     const QString target = link.Targets[0];
     const QString name = namePart(target);
@@ -163,8 +162,7 @@ void ArticleEngine::TxtImageMouseDown(Qt::MouseButton button, int x, int y) {
         playEventSound("dmLinkVideo");
         const QString path = issue_.dataFile(QStringLiteral("Videos"), name);
         if (config::fileExists(path)) {
-            if (actions.ShowVideo)
-                actions.ShowVideo(path);
+            services_.viewer->ShowVideo(path);
         } else {
             dialogs_.messageBox(QStringLiteral("Videosoubor nelze nalézt"),
                                 QStringLiteral("Soubor neexistuje"), platform::MsgIcon::Error,
@@ -179,21 +177,17 @@ void ArticleEngine::TxtImageMouseDown(Qt::MouseButton button, int x, int y) {
                 : config::findInFolder(issue_.issueDir(), QStringLiteral("RARs/Prog_1.rar"));
         const QString rars = config::findInFolder(issue_.issueDir(), QStringLiteral("RARs"));
         playEventSound("dmLinkArchive");
-        if (actions.ShowArchive)
-            actions.ShowArchive(source, config::folderExists(rars) ? rars + u'/' : folder);
+        services_.archives->ShowArchive(source, config::folderExists(rars) ? rars + u'/' : folder);
     } else if (kind == u"ZVUK") {
         QString sound = name;
         if (config::asciiUpper(sound.right(4)) == u".WAV")
             sound.chop(4);
-        if (actions.Hrat_Wav)
-            actions.Hrat_Wav(sound, true);
+        services_.sound->Hrat_Wav(sound, true);
     } else if (kind == u"PICFS") {
-        if (actions.setPicList)
-            actions.setPicList(QStringList(link.Targets.begin(), link.Targets.end()));
+        services_.viewer->setPicList(QStringList(link.Targets.begin(), link.Targets.end()));
         if (config::fileExists(issue_.dataFile(QStringLiteral("Pictures"), name))) {
             playEventSound("dmLinkPicFS");
-            if (actions.showViewer)
-                actions.showViewer();
+            services_.viewer->showViewer();
         } else {
             dialogs_.messageBox(
                 QStringLiteral("Nebyl nalezen obrázek pro zobrazení ve FullScreenu"),
@@ -202,8 +196,8 @@ void ArticleEngine::TxtImageMouseDown(Qt::MouseButton button, int x, int y) {
         }
     } else {
         playEventSound("dmLinkFile");
-        if (actions.openWithShell)
-            actions.openWithShell(target);
+        if (services_.shell)
+            services_.shell->open(target, false);
     }
 }
 
@@ -211,9 +205,9 @@ void ArticleEngine::stepBack() {
     const int n = GetCountHF();
     if (n < 2)
         return;
-    const THistoryEntry previous = History[n - 2];
-    History[n - 1] = {};
-    History[n - 2] = {};
+    const THistoryEntry previous = history_.History[n - 2];
+    history_.History[n - 1] = {};
+    history_.History[n - 2] = {};
     Otevri_Clanek(previous.FileName, false, false);
     setScrollBar1Position(previous.Position);
 }

@@ -31,9 +31,9 @@ void ArticleEngine::Line(int x1, int y1, int x2, int y2) {
 }
 
 void ArticleEngine::decorate(int x, int y, int w, int h, const QString& caption) {
-    if (ShadowsOn)
+    if (page_.ShadowsOn)
         CreateShadow(x, y, w, h);
-    if (BordersOn)
+    if (page_.BordersOn)
         CreateBorder(x, y, w, h);
     if (!caption.isEmpty())
         CreateSign(x, y, w, h, caption);
@@ -51,9 +51,9 @@ void ArticleEngine::ZobrazObrazek() {
     }
     const int w = pic.width(), h = pic.height();
     const int x = alignedX(w, true);
-    const int y = PosY;
+    const int y = page_.PosY;
     canvas.drawImage(x, y, pic);
-    PosY += h;
+    page_.PosY += h;
     decorate(x, y, w, h, P(2));
 }
 
@@ -69,20 +69,20 @@ void ArticleEngine::ObrazekXY() {
 void ArticleEngine::ZmenBorders() {
     const QString mode = config::asciiUpper(P(1));
     if (mode == u"OFF") {
-        BordersOn = false;
+        page_.BordersOn = false;
         return;
     }
-    BordersOn = true;
+    page_.BordersOn = true;
     if (mode != u"ON")
-        BorderColor = ZjistiBarvu(P(1));
+        page_.BorderColor = ZjistiBarvu(P(1));
 }
 
 void ArticleEngine::ZmenShadow() {
     const QString mode = config::asciiUpper(P(1));
     if (mode == u"ON")
-        ShadowsOn = true;
+        page_.ShadowsOn = true;
     else if (mode == u"OFF")
-        ShadowsOn = false;
+        page_.ShadowsOn = false;
 }
 
 void ArticleEngine::CreateShadow(int x, int y, int w, int h) {
@@ -97,18 +97,18 @@ void ArticleEngine::CreateShadow(int x, int y, int w, int h) {
 
 void ArticleEngine::CreateBorder(int x, int y, int w, int h) {
     canvas.penWidth = 1;
-    canvas.penColor = BorderColor;
+    canvas.penColor = page_.BorderColor;
     Line(x, y, x + w, y);
     Line(x, y, x, y + h);
-    FillCol(1, BorderColor);
+    FillCol(1, page_.BorderColor);
     ChangeCol(1, -30, -30, -30);
-    canvas.penColor = ColorSlots[0].Color;
+    canvas.penColor = page_.ColorSlots[0].Color;
     Line(x + w, y, x + w, y + h);
     Line(x, y + h, x + w, y + h);
 }
 
 void ArticleEngine::CreateSign(int x, int y, int w, int h, const QString& caption) {
-    FToF2(canvas.font, SavedFont);
+    FToF2(canvas.font, page_.SavedFont);
     canvas.font = verdana(10, false, true, kWhite);
     canvas.penColor = kWhite;
     canvas.penWidth = 1;
@@ -118,30 +118,30 @@ void ArticleEngine::CreateSign(int x, int y, int w, int h, const QString& captio
     Line(x, y1, x, y2);
     Line(x, y2, x + w, y2);
     Line(x + w, y2, x + w, y1);
-    canvas.font = SavedFont;
+    canvas.font = page_.SavedFont;
 }
 
 void ArticleEngine::TabData() {
-    Tabulka.Title = P(1);
-    Tabulka.Producer = P(2);
-    Tabulka.MinConfig = P(3);
-    Tabulka.RecConfig = P(4);
-    Tabulka.Score = intParam(5);
+    page_.Tabulka.Title = P(1);
+    page_.Tabulka.Producer = P(2);
+    page_.Tabulka.MinConfig = P(3);
+    page_.Tabulka.RecConfig = P(4);
+    page_.Tabulka.Score = intParam(5);
 }
 
 void ArticleEngine::Tab_Text(const QString& s, int x, int y) {
     const int w = canvas.textWidth(s);
-    if (s != QString::number(Tabulka.Score))
+    if (s != QString::number(page_.Tabulka.Score))
         canvas.textOut(x + 187 - w, y, s);
     else
-        canvas.textOut(x + (Tabulka.Score < 100 ? 195 : 200) - w, y, s);
+        canvas.textOut(x + (page_.Tabulka.Score < 100 ? 195 : 200) - w, y, s);
 }
 
 void ArticleEngine::Tab() {
     const Colour c = P(3).isEmpty() ? kTableGrey : ZjistiBarvu(P(3));
     const TFont2 before = canvas.font;
     canvas.font = verdana(10, true, false, kWhite);
-    const int w = canvas.textWidth(Tabulka.Title);
+    const int w = canvas.textWidth(page_.Tabulka.Title);
     int x = 0, y = 0;
     try {
         x = config::asciiUpper(P(1)) == u"C" ? 400 - w / 2 : intParam(1);
@@ -150,7 +150,7 @@ void ArticleEngine::Tab() {
         canvas.font = before;
         throw;
     }
-    FToF2(before, SavedFont);
+    FToF2(before, page_.SavedFont);
 
     canvas.penColor = c;
     canvas.penWidth = 2;
@@ -167,7 +167,7 @@ void ArticleEngine::Tab() {
         canvas.fillRect(x + 8 * i - 6, y + 152, x + 8 * i + 1, y + 166, c);
     // A rating above 100 goes on right of the bar; past the page's edge
     // nothing more can show.
-    const int filled = Tabulka.Score / 5;
+    const int filled = page_.Tabulka.Score / 5;
     for (int i = 1; i <= filled && x + 8 * i - 6 < canvas.width(); ++i)
         canvas.fillRect(x + 8 * i - 6, y + 152, x + 8 * i + 1, y + 166, kYellow);
 
@@ -176,13 +176,13 @@ void ArticleEngine::Tab() {
     Tab_Text(QStringLiteral(" Doporučená konfigurace "), x, y + 105);
     canvas.font.Color = kYellow;
     canvas.font.Size = 12;
-    Tab_Text(Tabulka.Title, x, y + 2);
-    Tab_Text(QString::number(Tabulka.Score), x, y + 149);
+    Tab_Text(page_.Tabulka.Title, x, y + 2);
+    Tab_Text(QString::number(page_.Tabulka.Score), x, y + 149);
     canvas.font.Size = 10;
-    Tab_Text(Tabulka.Producer, x, y + 51);
-    Tab_Text(Tabulka.MinConfig, x, y + 87);
-    Tab_Text(Tabulka.RecConfig, x, y + 123);
-    canvas.font = SavedFont;
+    Tab_Text(page_.Tabulka.Producer, x, y + 51);
+    Tab_Text(page_.Tabulka.MinConfig, x, y + 87);
+    Tab_Text(page_.Tabulka.RecConfig, x, y + 123);
+    canvas.font = page_.SavedFont;
     canvas.penColor = kYellow;
 }
 
@@ -192,13 +192,13 @@ void ArticleEngine::VykresliPozadi() {
     if (mode == u"NORMAL") {
         canvas.drawImage(0, 0, pic);
     } else if (mode == u"STRETCH") {
-        canvas.stretchImage(QRect(0, 0, 800, PageHeight), pic);
+        canvas.stretchImage(QRect(0, 0, 800, page_.PageHeight), pic);
     } else if (mode == u"TILE") {
         const int w = pic.width(), h = pic.height();
         if (w <= 0 || h <= 0)
             return;
         const int nx = 800 / w;
-        const int ny = PageHeight / h;
+        const int ny = page_.PageHeight / h;
         canvas.tileImage(QRect(0, 0, (nx + 1) * w, (ny + 1) * h), pic);
     }
 }

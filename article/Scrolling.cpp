@@ -7,53 +7,52 @@
 namespace vellora::article {
 
 void ArticleEngine::setScrollBar1Position(int position) {
-    position = std::clamp(position, 0, ScrollBar1Max);
-    if (position == ScrollBar1Position)
+    position = std::clamp(position, 0, scroll_.ScrollBar1Max);
+    if (position == scroll_.ScrollBar1Position)
         return;
-    ScrollBar1Position = position;
+    scroll_.ScrollBar1Position = position;
     ScrollBar1Change();
 }
 
 void ArticleEngine::ScrollBar1Change() {
     // A page under 10 pixels has the maximum 0: its only position is the top.
-    if (ScrollBar1Max == 0) {
-        TxtImageTop = 0;
+    if (scroll_.ScrollBar1Max == 0) {
+        scroll_.TxtImageTop = 0;
     } else {
-        const double perStep = double(PageHeight - Panel1.height()) / ScrollBar1Max;
-        TxtImageTop = static_cast<int>(std::trunc(-perStep * ScrollBar1Position));
+        const double perStep =
+            double(page_.PageHeight - page_.Panel1.height()) / scroll_.ScrollBar1Max;
+        scroll_.TxtImageTop = static_cast<int>(std::trunc(-perStep * scroll_.ScrollBar1Position));
     }
-    if (actions.scrolled)
-        actions.scrolled();
+    host_->scrolled();
 }
 
 void ArticleEngine::Tmr_ScrollTimer() {
-    const QPoint p = actions.pointerOnScreen ? actions.pointerOnScreen() : QPoint(-1, -1);
-    const int l = Panel1.left(), t = Panel1.top(), w = Panel1.width(), h = Panel1.height();
+    const QPoint p = host_->pointerOnScreen();
+    const int l = page_.Panel1.left(), t = page_.Panel1.top(), w = page_.Panel1.width(),
+              h = page_.Panel1.height();
     if (p.y() < t || p.y() > t + h || p.x() < l || p.x() > l + w)
         Tmr_Scroll.stop();
-    if (Tmr_ScrollTag == 1) {
-        const int n = TxtImageTop + ScrollStep;
-        TxtImageTop = n < 0 ? n : 0;
-    } else if (Tmr_ScrollTag == 2) {
-        const int n = TxtImageTop - ScrollStep;
-        const int limit = h - PageHeight;
-        TxtImageTop = limit >= n ? limit : n;
+    if (scroll_.Tmr_ScrollTag == 1) {
+        const int n = scroll_.TxtImageTop + scroll_.ScrollStep;
+        scroll_.TxtImageTop = n < 0 ? n : 0;
+    } else if (scroll_.Tmr_ScrollTag == 2) {
+        const int n = scroll_.TxtImageTop - scroll_.ScrollStep;
+        const int limit = h - page_.PageHeight;
+        scroll_.TxtImageTop = limit >= n ? limit : n;
     } else {
         Tmr_Scroll.stop();
         return;
     }
-    if (actions.scrolled)
-        actions.scrolled();
+    host_->scrolled();
 }
 
 void ArticleEngine::scrollBy(int pixels) {
-    const int end = std::min(0, Panel1.height() - PageHeight);
-    const int top = std::clamp(TxtImageTop + pixels, end, 0);
-    if (top == TxtImageTop)
+    const int end = std::min(0, page_.Panel1.height() - page_.PageHeight);
+    const int top = std::clamp(scroll_.TxtImageTop + pixels, end, 0);
+    if (top == scroll_.TxtImageTop)
         return;
-    TxtImageTop = top;
-    if (actions.scrolled)
-        actions.scrolled();
+    scroll_.TxtImageTop = top;
+    host_->scrolled();
 }
 
 } // namespace vellora::article

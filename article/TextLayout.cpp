@@ -6,19 +6,19 @@
 namespace vellora::article {
 
 int ArticleEngine::alignedX(int width, bool otherCentres) const {
-    const QString align = config::asciiUpper(Alignment);
-    const int centre = LeftMargin + (RightMargin - LeftMargin - width) / 2;
+    const QString align = config::asciiUpper(page_.Alignment);
+    const int centre = page_.LeftMargin + (page_.RightMargin - page_.LeftMargin - width) / 2;
     if (align == u"LEFT")
-        return LeftMargin;
+        return page_.LeftMargin;
     if (align == u"RIGHT")
-        return RightMargin - width;
+        return page_.RightMargin - width;
     if (align == u"CENTER")
         return centre;
-    return otherCentres ? centre : LeftMargin;
+    return otherCentres ? centre : page_.LeftMargin;
 }
 
 void ArticleEngine::ZobrazRadek() {
-    QString t = CurrentLine;
+    QString t = text_.CurrentLine;
     if (t.isEmpty()) {
         canvas.font.Underline = false;
         t = QStringLiteral(" ");
@@ -29,38 +29,38 @@ void ArticleEngine::ZobrazRadek() {
     auto letterByLetter = [&](int dx, int dy, auto&& beforeNext) {
         int s = 0;
         for (const QChar c : t) {
-            canvas.textOut(x + s + dx, PosY + dy, QString(c));
+            canvas.textOut(x + s + dx, page_.PosY + dy, QString(c));
             beforeNext();
             s += canvas.charWidth(c) - 1;
         }
     };
 
-    if (TextShadow) {
+    if (page_.TextShadow) {
         const Colour saved = canvas.font.Color;
         canvas.font.Color = 0;
-        if (TextGradient)
+        if (page_.TextGradient)
             letterByLetter(3, 3, [] {});
         else
-            canvas.textOut(x + 3, PosY + 3, t);
+            canvas.textOut(x + 3, page_.PosY + 3, t);
         canvas.font.Color = saved;
     }
-    if (TextGradient) {
+    if (page_.TextGradient) {
         const Colour c0 = canvas.font.Color;
         FillCol(1, c0);
-        FillCol(2, GradientColor);
+        FillCol(2, page_.GradientColor);
         const int n = static_cast<int>(t.size());
-        StepR = (ColorSlots[1].R - ColorSlots[0].R) / n;
-        StepG = (ColorSlots[1].G - ColorSlots[0].G) / n;
-        StepB = (ColorSlots[1].B - ColorSlots[0].B) / n;
+        page_.StepR = (page_.ColorSlots[1].R - page_.ColorSlots[0].R) / n;
+        page_.StepG = (page_.ColorSlots[1].G - page_.ColorSlots[0].G) / n;
+        page_.StepB = (page_.ColorSlots[1].B - page_.ColorSlots[0].B) / n;
         letterByLetter(0, 0, [&] {
-            ChangeCol(1, StepR, StepG, StepB);
-            canvas.font.Color = ColorSlots[0].Color;
+            ChangeCol(1, page_.StepR, page_.StepG, page_.StepB);
+            canvas.font.Color = page_.ColorSlots[0].Color;
         });
         canvas.font.Color = c0;
     } else {
-        canvas.textOut(x, PosY, t);
+        canvas.textOut(x, page_.PosY, t);
     }
-    PosY += canvas.textHeight(t);
+    page_.PosY += canvas.textHeight(t);
 }
 
 void ArticleEngine::NastavFont() {
@@ -70,35 +70,35 @@ void ArticleEngine::NastavFont() {
 
 void ArticleEngine::DefText() {
     canvas.font = defaultFont();
-    Alignment = QStringLiteral("Left");
-    TextShadow = false;
-    TextGradient = false;
+    page_.Alignment = QStringLiteral("Left");
+    page_.TextShadow = false;
+    page_.TextGradient = false;
 }
 
 void ArticleEngine::ZmenZarovnani() {
-    Alignment = P(1);
+    page_.Alignment = P(1);
 }
 
 void ArticleEngine::TxtLimit() {
-    LeftMargin = intParam(1);
-    RightMargin = intParam(2);
+    page_.LeftMargin = intParam(1);
+    page_.RightMargin = intParam(2);
 }
 
 void ArticleEngine::ResetPos() {
-    PosY = 0;
+    page_.PosY = 0;
 }
 
 void ArticleEngine::ZmenTxtAttrib() {
     const QString shadow = config::asciiUpper(P(1));
     if (shadow == u"ON")
-        TextShadow = true;
+        page_.TextShadow = true;
     else if (shadow == u"OFF")
-        TextShadow = false;
+        page_.TextShadow = false;
     if (config::asciiUpper(P(2)) == u"OFF") {
-        TextGradient = false;
+        page_.TextGradient = false;
     } else {
-        TextGradient = true;
-        GradientColor = ZjistiBarvu(P(2));
+        page_.TextGradient = true;
+        page_.GradientColor = ZjistiBarvu(P(2));
     }
 }
 

@@ -53,7 +53,7 @@ void Navigation::Img_PozadiMouseMove() {
         showFrame(item, false);
     litItems_.clear();
     HoverItem = nullptr;
-    engine_.Tmr_Scroll.stop();
+    engine_.stopHoverScroll();
     VysvititRubriku(VybranaRubrika, false);
 }
 
@@ -63,8 +63,8 @@ void Navigation::ItemKlik(screen::SceneControl* sender) {
     if (command != u"DMEXIT")
         play(withoutExtension(itemField(sender, 5)));
     if (command == u"DMEXIT") {
-        if (seams_.closeReader)
-            seams_.closeReader();
+        if (services_.mainWindow)
+            services_.mainWindow->closeReader();
     } else if (command == u"DMFILE") {
         platform_.desktop->minimise();
         platform_.shell->open(argument, false);
@@ -73,8 +73,7 @@ void Navigation::ItemKlik(screen::SceneControl* sender) {
         if (config::fileExists(path))
             engine_.Otevri_Clanek(path, true, true);
     } else if (command == u"DMOPTION") {
-        if (seams_.ShowOption)
-            seams_.ShowOption();
+        services_.sound->ShowOption();
     } else if (command == u"DMPHONE") {
         ShowTelephone();
     } else if (command == u"DMEMAIL") {
@@ -89,13 +88,11 @@ void Navigation::ItemKlik(screen::SceneControl* sender) {
 }
 
 void Navigation::ShowTelephone() {
-    if (seams_.showTelephoneWindow)
-        seams_.showTelephoneWindow();
+    services_.comm->showTelephoneWindow();
 }
 
 void Navigation::ShowEmail() {
-    if (seams_.showEmailWindow)
-        seams_.showEmailWindow();
+    services_.comm->showEmailWindow();
 }
 
 bool Navigation::Test_Pripojeni() {
@@ -114,9 +111,8 @@ void Navigation::ShowInternet(const QString& address) {
 
 void Navigation::ShowCDPlayer() {
     if (issue_.ReadSRD(QStringLiteral("PlayMusic"), QStringLiteral("1")) != u"0" &&
-        issue_.ReadSRD(QStringLiteral("Music"), QStringLiteral("MIDI")) != u"MIDI" &&
-        seams_.showCDPlayerWindow)
-        seams_.showCDPlayerWindow();
+        issue_.ReadSRD(QStringLiteral("Music"), QStringLiteral("MIDI")) != u"MIDI")
+        services_.cd->ShowCDPlayer();
 }
 
 void Navigation::ShowPicturesFS(const QString& item) {
@@ -130,10 +126,8 @@ void Navigation::ShowPicturesFS(const QString& item) {
     QStringList pictures;
     for (int f = 6; f <= 51; ++f)
         pictures << field(f);
-    if (seams_.setPicList)
-        seams_.setPicList(pictures);
-    if (seams_.showViewer)
-        seams_.showViewer();
+    services_.viewer->setPicList(pictures);
+    services_.viewer->showViewer();
 }
 
 } // namespace vellora::navigation

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "article/ArticleEngine.h"
+#include "audio/Sound.h"
+#include "comm/Comm.h"
 #include "config/IssueConfig.h"
 #include "platform/Platform.h"
 #include "screen/Scene.h"
+#include "viewer/Viewer.h"
 
 #include <array>
-#include <functional>
 #include <map>
 #include <set>
 
@@ -21,17 +23,21 @@ struct TRubrika {
     bool RubricSoundPlayed = false;
 };
 
-// What the navigation screen asks of the other parts of the reader. Unset
-// calls do nothing.
-struct NavigationSeams {
-    std::function<void(const QString& name, bool keep)> Hrat_Wav;
-    std::function<void()> closeReader;
-    std::function<void()> ShowOption;
-    std::function<void()> showTelephoneWindow;
-    std::function<void()> showEmailWindow;
-    std::function<void()> showCDPlayerWindow;
-    std::function<void(const QStringList& pictures)> setPicList;
-    std::function<void()> showViewer;
+// The reader's main window, which the exit item closes.
+class MainWindow {
+public:
+    virtual ~MainWindow() = default;
+    virtual void closeReader() = 0;
+};
+
+// What the items open in the other parts of the reader; the null services
+// until those are wired.
+struct NavigationServices {
+    audio::Sound* sound = &audio::nullSound();
+    audio::CDAudio* cd = &audio::nullCDAudio();
+    viewer::Viewer* viewer = &viewer::nullViewer();
+    comm::Comm* comm = &comm::nullComm();
+    MainWindow* mainWindow = nullptr;
 };
 
 // The rubric bar and the item buttons of the navigation screen. Their
@@ -39,7 +45,7 @@ struct NavigationSeams {
 class Navigation {
 public:
     Navigation(screen::Scene& scene, config::IssueConfig& issue, platform::Platform platform,
-               article::ArticleEngine& engine, NavigationSeams seams);
+               article::ArticleEngine& engine, NavigationServices services = {});
 
     // --- the rubric bar
     std::array<TRubrika, 30> Rubriky{};
@@ -85,7 +91,7 @@ private:
     config::IssueConfig& issue_;
     platform::Platform platform_;
     article::ArticleEngine& engine_;
-    NavigationSeams seams_;
+    NavigationServices services_;
     std::map<QString, Frames> frames_;
     std::set<screen::SceneControl*> litItems_;
 };

@@ -10,9 +10,8 @@ using config::withoutExtension;
 
 Navigation::Navigation(screen::Scene& scene, config::IssueConfig& issue,
                        platform::Platform platform, article::ArticleEngine& engine,
-                       NavigationSeams seams)
-    : scene_(scene), issue_(issue), platform_(platform), engine_(engine), seams_(std::move(seams)) {
-}
+                       NavigationServices services)
+    : scene_(scene), issue_(issue), platform_(platform), engine_(engine), services_(services) {}
 
 QString Navigation::PoradiKomponenty(const QString& name) {
     const qsizetype underscore = name.indexOf(u'_');
@@ -20,8 +19,8 @@ QString Navigation::PoradiKomponenty(const QString& name) {
 }
 
 void Navigation::play(const QString& name) {
-    if (!name.isEmpty() && seams_.Hrat_Wav)
-        seams_.Hrat_Wav(name, true);
+    if (!name.isEmpty())
+        services_.sound->Hrat_Wav(name, true);
 }
 
 screen::SceneControl& Navigation::addPictureControl(const QString& name, int tag, QPoint at,

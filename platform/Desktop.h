@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QObject>
 #include <QPoint>
 #include <QSize>
-#include <QWidget>
 #include <vector>
 
 namespace vellora::platform {
@@ -12,7 +12,8 @@ namespace vellora::platform {
 class Desktop {
 public:
     virtual ~Desktop() = default;
-    virtual void takeOver(QWidget* mainWindow) = 0;
+    // The main window is a widget; the interface keeps to Qt Core.
+    virtual void takeOver(QObject* mainWindow) = 0;
     virtual void giveBack() = 0;
     // Steps aside for another program; the reader takes the desktop again
     // when it is brought back.

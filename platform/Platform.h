@@ -19,6 +19,7 @@ struct Platform {
     Preferences* preferences = nullptr;
     Shell* shell = nullptr;
     Network* network = nullptr;
+    Termination* termination = nullptr;
 };
 
 } // namespace vellora::platform

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace vellora::platform {
@@ -49,6 +50,15 @@ public:
     virtual ~Preferences() = default;
     virtual std::optional<QString> read(const QString& name) = 0;
     virtual void write(const QString& name, const QString& value) = 0;
+};
+
+// The system's requests to end the reader (interrupt, terminate, hang-up).
+class Termination {
+public:
+    virtual ~Termination() = default;
+    // From now on, every request calls handler on the GUI thread; an empty
+    // handler stops watching.
+    virtual void watch(std::function<void()> handler) = 0;
 };
 
 } // namespace vellora::platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screen/CursorFile.h"
+#include "screen/CursorNumbers.h"
 
 #include <QCursor>
 #include <QObject>
@@ -11,18 +12,6 @@
 class QTimer;
 
 namespace vellora::screen {
-
-// Cursor numbers as the issue's windows know them. Negative numbers are the
-// platform's own cursors; 4 to 6 are the issue's.
-namespace cursors {
-constexpr int crDefault = 0;
-constexpr int crArrow = -2;
-constexpr int crHourGlass = -11;
-constexpr int crHandPoint = -21;
-constexpr int crIssueNormal = 4;
-constexpr int crViewerNext = 5;
-constexpr int crViewerPrev = 6;
-} // namespace cursors
 
 // The screen's cursor table: number to cursor, with animated cursors kept
 // moving on every widget that shows them.

@@ -5,6 +5,7 @@
 #include "platform/AppTitle.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/linux/LinuxPlatform.h"
+#include "support/FakeServices.h"
 #include "support/TempIssue.h"
 
 #include <QApplication>
@@ -67,36 +68,19 @@ TEST(Friday13, EnglishOrCzechWeekdayOnTheThirteenth) {
 
 namespace {
 
-// A reader wired to fakes whose seams write into the platform's call log.
+// A reader wired to fakes that write into the platform's call log.
 struct Harness {
     TempIssue issue;
     platform::FakePlatform fake;
     std::unique_ptr<config::IssueConfig> cfg;
     screen::CursorTable cursors;
+    test::FakeServices services{fake.log};
     std::unique_ptr<app::TForm1> form;
 
-    app::Seams recordingSeams() {
-        auto rec = [this](const char* name) {
-            return [this, name] { fake.log.add(QString::fromLatin1(name)); };
-        };
-        app::Seams s;
-        s.ExtractArchive = [this](const QString& pack, const QString& target) {
-            fake.log.add("ExtractArchive:" + QFileInfo(pack).fileName() + "->" +
-                         QFileInfo(target).fileName());
-            return true;
-        };
-        s.Bass_Inicializace = rec("Bass_Inicializace");
-        s.Hrat_Midi = rec("Hrat_Midi");
-        s.ShutdownAudio = rec("ShutdownAudio");
-        s.Hrat_Wav = [this](const QString& name, bool keep) {
-            fake.log.add(QStringLiteral("Hrat_Wav:%1:%2").arg(name).arg(keep));
-        };
-        return s;
-    }
     app::TForm1& make(bool dev = true) {
         cfg = std::make_unique<config::IssueConfig>(issue.path(), dev, config::Codepage(),
                                                     fake.preferences);
-        form = std::make_unique<app::TForm1>(fake.bundle(), *cfg, cursors, recordingSeams());
+        form = std::make_unique<app::TForm1>(fake.bundle(), *cfg, cursors, services.bundle());
         return *form;
     }
 };
@@ -138,9 +122,9 @@ TEST(Startup, RunsInItsOrderAndShutsDownInReverse) {
     EXPECT_EQ(platform::applicationTitle(), QStringLiteral("Demo"));
     EXPECT_TRUE(form.Panel1().visible);
     EXPECT_EQ(form.Panel1().rect, QRect(100, 50, 400, 300));
-    EXPECT_EQ(form.engine().TxtImageWidth, 400);
+    EXPECT_EQ(form.engine().page().TxtImageWidth, 400);
     EXPECT_TRUE(QFileInfo::exists(h.issue.path())); // development mode deletes nothing
-    EXPECT_EQ(form.engine().CurrentArticle, QStringLiteral("first.txt"));
+    EXPECT_EQ(form.engine().history().CurrentArticle, QStringLiteral("first.txt"));
     EXPECT_EQ(form.navigation().VybranaRubrika, form.scene().find("Rub_1"));
     EXPECT_EQ(form.navigation().RozsvicenaRubrika, QStringLiteral("Rub_1"));
 }
@@ -191,9 +175,8 @@ TEST(Startup, UnpackingFailureEndsBeforeTheDesktopIsTaken) {
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     Harness h;
     config::IssueConfig cfg(h.issue.path(), false, config::Codepage(), h.fake.preferences);
-    auto seams = h.recordingSeams();
-    seams.ExtractArchive = [](const QString&, const QString&) { return false; };
-    app::TForm1 form(h.fake.bundle(), cfg, h.cursors, seams);
+    h.services.archives.extractAnswer = false;
+    app::TForm1 form(h.fake.bundle(), cfg, h.cursors, h.services.bundle());
     EXPECT_FALSE(form.FormCreate());
     EXPECT_TRUE(h.fake.log.matching("desktop").isEmpty());
     qunsetenv("XDG_RUNTIME_DIR");
@@ -275,9 +258,8 @@ TEST(Termination, SigtermClosesTheReaderAndGivesTheDesktopBack) {
     ASSERT_TRUE(form.FormCreate());
     form.show();
     EXPECT_TRUE(h.fake.desktop.taken);
-    platform::TerminationWatcher watcher;
-    QObject::connect(&watcher, &platform::TerminationWatcher::terminationRequested, &form,
-                     &QWidget::close);
+    platform::LinuxTermination termination;
+    termination.watch([&form] { form.close(); });
     ::raise(SIGTERM);
     for (int i = 0; i < 50 && h.fake.desktop.taken; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

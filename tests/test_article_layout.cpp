@@ -18,12 +18,16 @@ struct Page {
     platform::FakePlatform fake;
     config::IssueConfig cfg{issue.path(), true, config::Codepage("windows-1250"), fake.preferences};
     article::ArticleEngine engine{cfg, fake.dialogs};
-    std::vector<int> cursors;
+    // The screen cursors the engine asks for, in order.
+    struct Host : article::PageHost {
+        std::vector<int> cursors;
+        void setScreenCursor(int n) override { cursors.push_back(n); }
+    } host;
+    std::vector<int>& cursors = host.cursors;
 
     Page(int width = 581, int panelHeight = 480) {
-        engine.TxtImageWidth = width;
-        engine.Panel1.setHeight(panelHeight);
-        engine.setScreenCursor = [this](int n) { cursors.push_back(n); };
+        engine.setTextArea(QRect(200, 88, 577, panelHeight), width);
+        engine.setHost(&host);
     }
     void write(const QString& name, const QStringList& lines) {
         issue.write("Texts/" + name, lines.join("\r\n").toLatin1() + "\r\n");
@@ -31,7 +35,7 @@ struct Page {
     const QImage& open(const QStringList& lines) {
         write("a.txt", lines);
         engine.Otevri_Clanek("a.txt", true, true);
-        return engine.canvas.image();
+        return engine.pageImage();
     }
 };
 
@@ -115,9 +119,9 @@ TEST(PageHeight, FixedMeasuredAndMinimum) {
         else
             page.write("a.txt", c.lines);
         page.engine.Otevri_Clanek("a.txt", true, true);
-        EXPECT_EQ(page.engine.PageHeight, c.expected) << c.what;
-        EXPECT_EQ(page.engine.canvas.image().size(), QSize(581, c.expected)) << c.what;
-        EXPECT_EQ(page.engine.ScrollBar1Max, c.expected / 10) << c.what;
+        EXPECT_EQ(page.engine.page().PageHeight, c.expected) << c.what;
+        EXPECT_EQ(page.engine.pageImage().size(), QSize(581, c.expected)) << c.what;
+        EXPECT_EQ(page.engine.scroll().ScrollBar1Max, c.expected / 10) << c.what;
     }
 }
 
@@ -126,7 +130,7 @@ TEST(PageHeight, FontChangesAndLinkLinesAreMeasured) {
     const auto big = font("Verdana", 30, 0xFFFFFF);
     page.open({"small", "#FONT Verdana,30,---,clRed", "big", "#LNKT link,CLANEK,a.txt",
                "#TXTLIMIT 5,100 #RESETPOS", "again"});
-    EXPECT_EQ(page.engine.PageHeight, lineHeight(kDefault) + 3 * lineHeight(big));
+    EXPECT_EQ(page.engine.page().PageHeight, lineHeight(kDefault) + 3 * lineHeight(big));
 }
 
 TEST(Colours, NamesNumbersAndUnknownNames) {
@@ -162,7 +166,7 @@ TEST(Gradient, StepsEachLetterTowardTheEndColour) {
     Page single;
     const QImage& one = single.open({"#FONT Verdana,40,X--,clYellow #TXTATTRIB OFF,clBlue", "I"});
     EXPECT_EQ(dominant(one, QRect(0, 0, 100, h)), QColor(255, 255, 0));
-    EXPECT_EQ(single.engine.canvas.font.Color, 0x00FFFFu); // restored after the line
+    EXPECT_EQ(single.engine.pageFont().Color, 0x00FFFFu); // restored after the line
 }
 
 TEST(Alignment, CentringTruncatesTowardZeroAndRightEndsAtTheMargin) {
@@ -265,16 +269,16 @@ TEST(NewPage, StartsFromTheDefaultsEveryTime) {
         c.font = kDefault;
         c.textOut(10, 0, "plain");
     });
-    EXPECT_EQ(page.engine.canvas.image(), want);
-    EXPECT_EQ(page.engine.GradientColor, 0x00FF00u); // kept from the page before
+    EXPECT_EQ(page.engine.pageImage(), want);
+    EXPECT_EQ(page.engine.page().GradientColor, 0x00FF00u); // kept from the page before
 }
 
 TEST(LineEndings, CrAndCrLfAreTheSameAndCtrlZEnds) {
     Page page;
     page.issue.write("Texts/a.txt", "one\rtwo\r\nthree\nstill three\x1Ahidden\r\n");
     page.engine.Otevri_Clanek("a.txt", true, true);
-    EXPECT_EQ(page.engine.LineCount, 3);
-    EXPECT_EQ(page.engine.ArticleLines.value(2), QStringLiteral("three\nstill three"));
+    EXPECT_EQ(page.engine.text().LineCount, 3);
+    EXPECT_EQ(page.engine.text().ArticleLines.value(2), QStringLiteral("three\nstill three"));
 }
 
 TEST(History, RecordsOpeningsAndStartsOverAfter99) {
@@ -282,23 +286,23 @@ TEST(History, RecordsOpeningsAndStartsOverAfter99) {
     page.write("a.txt", {"a"});
     page.write("b.txt", {"b"});
     page.engine.Otevri_Clanek("a.txt", true, true);
-    page.engine.ScrollBar1Position = 7;
+    page.engine.setScrollBar1Position(7);
     page.engine.Otevri_Clanek("C:\\texts\\b.txt", true, true); // the folder part is ignored
     EXPECT_EQ(page.engine.GetCountHF(), 2);
-    EXPECT_EQ(page.engine.History[0].Position, 7);
-    EXPECT_EQ(page.engine.History[1].FileName, QStringLiteral("b.txt"));
-    EXPECT_EQ(page.engine.CurrentArticle, QStringLiteral("b.txt"));
+    EXPECT_EQ(page.engine.history().History[0].Position, 7);
+    EXPECT_EQ(page.engine.history().History[1].FileName, QStringLiteral("b.txt"));
+    EXPECT_EQ(page.engine.history().CurrentArticle, QStringLiteral("b.txt"));
     page.engine.Otevri_Clanek("b.txt", false, false); // the same article again
     EXPECT_EQ(page.engine.GetCountHF(), 3);
-    EXPECT_FALSE(page.engine.StartSoundOn);
+    EXPECT_FALSE(page.engine.history().StartSoundOn);
 
     for (int i = 3; i < 99; ++i)
         page.engine.Otevri_Clanek("a.txt", true, true);
     EXPECT_EQ(page.engine.GetCountHF(), 99);
     page.engine.Otevri_Clanek("b.txt", true, true);
     EXPECT_EQ(page.engine.GetCountHF(), 1);
-    EXPECT_EQ(page.engine.History[0].FileName, QStringLiteral("b.txt"));
-    EXPECT_EQ(page.engine.History[0].Position, 0);
+    EXPECT_EQ(page.engine.history().History[0].FileName, QStringLiteral("b.txt"));
+    EXPECT_EQ(page.engine.history().History[0].Position, 0);
 }
 
 TEST(MissingArticle, ErrorArticleOrMessage) {
@@ -312,14 +316,14 @@ TEST(MissingArticle, ErrorArticleOrMessage) {
     EXPECT_EQ(page.fake.dialogs.shown[0].caption, QStringLiteral("Soubor nenalezen"));
     EXPECT_EQ(page.fake.dialogs.shown[0].icon, platform::MsgIcon::Error);
     EXPECT_EQ(page.engine.GetCountHF(), 1);
-    EXPECT_EQ(page.engine.CurrentArticle, QStringLiteral("a.txt"));
+    EXPECT_EQ(page.engine.history().CurrentArticle, QStringLiteral("a.txt"));
 
     page.issue.write("Sys/Engine.ini", "[Main]\r\nErrorText=chyba.txt\r\n");
     page.write("chyba.txt", {"chyba"});
     page.engine.Otevri_Clanek("missing.txt", false, false);
     EXPECT_EQ(page.engine.GetCountHF(), 2);
-    EXPECT_EQ(page.engine.History[1].FileName, QStringLiteral("chyba.txt"));
-    EXPECT_TRUE(page.engine.StartSoundOn);
+    EXPECT_EQ(page.engine.history().History[1].FileName, QStringLiteral("chyba.txt"));
+    EXPECT_TRUE(page.engine.history().StartSoundOn);
 
     // An error article named with a folder part that only exists there
     // must not send the reader round in circles.
@@ -337,12 +341,12 @@ TEST(LayoutError, StopsAtTheCommandAndKeepsWhatWasDrawn) {
     const QImage& img = page.open({"first", "#TXTLIMIT 20, 30 ", "never"});
     ASSERT_EQ(page.fake.dialogs.shown.size(), 1u);
     EXPECT_TRUE(page.fake.dialogs.shown[0].text.contains("' 30 '"));
-    ASSERT_TRUE(page.engine.lastFailure);
-    EXPECT_EQ(page.engine.lastFailure->line, 2);
-    EXPECT_EQ(page.engine.lastFailure->command, QStringLiteral("#TXTLIMIT"));
+    ASSERT_TRUE(page.engine.lastFailure());
+    EXPECT_EQ(page.engine.lastFailure()->line, 2);
+    EXPECT_EQ(page.engine.lastFailure()->command, QStringLiteral("#TXTLIMIT"));
     // The history and the current article already moved on.
     EXPECT_EQ(page.engine.GetCountHF(), 2);
-    EXPECT_EQ(page.engine.CurrentArticle, QStringLiteral("a.txt"));
+    EXPECT_EQ(page.engine.history().CurrentArticle, QStringLiteral("a.txt"));
     const QImage want = drawn(581, 480, [&](article::PageCanvas& c) {
         c.font = kDefault;
         c.textOut(10, 0, "first");
@@ -353,8 +357,8 @@ TEST(LayoutError, StopsAtTheCommandAndKeepsWhatWasDrawn) {
     // A size that is no number fails already while the page is measured.
     Page measuring;
     measuring.open({"#FONT Arial,big,---,clRed", "text"});
-    ASSERT_TRUE(measuring.engine.lastFailure);
-    EXPECT_EQ(measuring.engine.lastFailure->line, 1);
+    ASSERT_TRUE(measuring.engine.lastFailure());
+    EXPECT_EQ(measuring.engine.lastFailure()->line, 1);
 }
 
 TEST(BadInput, LaysOutOrStopsWithoutCrashing) {
@@ -386,8 +390,8 @@ TEST(BadInput, LaysOutOrStopsWithoutCrashing) {
         Page page;
         page.issue.write("Texts/a.txt", c.bytes);
         page.engine.Otevri_Clanek("a.txt", true, true);
-        EXPECT_FALSE(page.engine.canvas.image().isNull()) << c.what;
-        EXPECT_LE(page.engine.PageHeight, 32767) << c.what;
+        EXPECT_FALSE(page.engine.pageImage().isNull()) << c.what;
+        EXPECT_LE(page.engine.page().PageHeight, 32767) << c.what;
     }
 }
 

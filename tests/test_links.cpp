@@ -1,6 +1,7 @@
 #include "article/ArticleEngine.h"
 #include "platform/fake/FakePlatform.h"
 #include "screen/CursorTable.h"
+#include "support/FakeServices.h"
 #include "support/TempIssue.h"
 
 #include <gtest/gtest.h>
@@ -15,38 +16,42 @@ struct LinkPage {
     TempIssue issue;
     platform::FakePlatform fake;
     config::IssueConfig cfg{issue.path(), true, config::Codepage(), fake.preferences};
-    article::ArticleEngine engine{cfg, fake.dialogs};
-    int pageCursor = 0;
-    QPoint pointer;
+    test::FakeServices services{fake.log, issue.path()};
+    article::ArticleEngine engine{
+        cfg, fake.dialogs, {&fake.shell, &services.sound, &services.viewer, &services.archives}};
+    // The screen around the page: the pointer where the test puts it.
+    struct Host : article::PageHost {
+        int pageCursor = 0;
+        QPoint pointer;
+        void setPageCursor(int c) override { pageCursor = c; }
+        QPoint pointerOnScreen() override { return pointer; }
+    } host;
 
     LinkPage() {
         issue.write("Sys/Engine.ini", "[EventsSounds]\r\ndmLinkOver=over\r\ndmLinkVideo=video\r\n"
                                       "dmLinkArchive=archive\r\ndmLinkPicFS=pics\r\n"
                                       "dmLinkFile=file\r\n");
-        auto& a = engine.actions;
-        a.Hrat_Wav = [this](const QString& n, bool keep) {
-            fake.log.add(QStringLiteral("sound:%1:%2").arg(n).arg(keep));
-        };
-        a.setPageCursor = [this](int c) { pageCursor = c; };
-        a.ShowVideo = [this](const QString& p) {
-            fake.log.add("video:" + QFileInfo(p).fileName());
-        };
-        a.ShowArchive = [this](const QString& source, const QString& folder) {
-            fake.log.add("archive:" + QDir(issue.path()).relativeFilePath(source) + ":" +
-                         QDir(issue.path()).relativeFilePath(folder));
-        };
-        a.setPicList = [this](const QStringList& p) {
-            fake.log.add(QStringLiteral("piclist:%1:%2").arg(p.size()).arg(p.value(1)));
-        };
-        a.showViewer = [this] { fake.log.add("viewer"); };
-        a.openWithShell = [this](const QString& t) { fake.log.add("shell:" + t); };
-        a.pointerOnScreen = [this] { return pointer; };
+        engine.setHost(&host);
     }
     void open(const QStringList& lines, const QString& name = "a.txt") {
         issue.write("Texts/" + name, lines.join("\r\n").toLatin1());
         engine.Otevri_Clanek(name, true, true);
     }
     void click(int x, int y) { engine.TxtImageMouseDown(Qt::LeftButton, x, y); }
+    // A page exactly the given height: one picture of it ("#600" gives 600),
+    // in a text area of the given height.
+    void openTall(int height, int panelHeight = 480) {
+        engine.setTextArea(QRect(200, 88, 577, panelHeight), 581);
+        if (height == 600) {
+            open({"#600"});
+            return;
+        }
+        QImage pic(10, height, QImage::Format_RGB32);
+        pic.fill(Qt::blue);
+        QDir().mkpath(issue.file("Pictures"));
+        pic.save(issue.file("Pictures/tall.bmp"));
+        open({"#PIC tall.bmp"});
+    }
 };
 
 } // namespace
@@ -58,12 +63,12 @@ TEST(LinkTable, RecordsThirtyLinksWithStrictEdges) {
         lines << QStringLiteral("#LNKTXY L%1,0,%2,CLANEK,t%1.txt").arg(i).arg(i * 20);
     page.open(lines);
     int used = 0;
-    for (const auto& l : page.engine.Links)
+    for (const auto& l : page.engine.links().Links)
         used += l.Used;
     EXPECT_EQ(used, 30);
-    EXPECT_EQ(page.engine.Links[29].Targets[0], QStringLiteral("t29.txt"));
+    EXPECT_EQ(page.engine.links().Links[29].Targets[0], QStringLiteral("t29.txt"));
 
-    const auto& first = page.engine.Links[0];
+    const auto& first = page.engine.links().Links[0];
     const struct {
         int x, y, hit;
     } cases[] = {
@@ -89,22 +94,22 @@ TEST(LinkTable, KeepsFortyFiveTargetsAndEmptiesOnTheNextArticle) {
     for (int i = 1; i <= 100; ++i)
         many += QStringLiteral(",p%1.jpg").arg(i);
     page.open({many});
-    EXPECT_EQ(page.engine.Links[0].Targets[44], QStringLiteral("p45.jpg"));
+    EXPECT_EQ(page.engine.links().Links[0].Targets[44], QStringLiteral("p45.jpg"));
     page.open({"plain"}, "b.txt");
-    EXPECT_FALSE(page.engine.Links[0].Used);
-    EXPECT_TRUE(page.engine.Links[0].Targets[0].isEmpty());
+    EXPECT_FALSE(page.engine.links().Links[0].Used);
+    EXPECT_TRUE(page.engine.links().Links[0].Targets[0].isEmpty());
 }
 
 TEST(Hover, CursorAndSoundOnceAcrossAdjacentLinks) {
     LinkPage page;
     page.open({"#LNKTXY one,0,0,CLANEK,a.txt", "#LNKTXY two,0,14,CLANEK,a.txt"});
-    const int mid = page.engine.Panel1.top() + 200; // outside the scroll bands
+    const int mid = page.engine.page().Panel1.top() + 200; // outside the scroll bands
     page.engine.TxtImageMouseMove(5, 5, mid);
     page.engine.TxtImageMouseMove(6, 5, mid);
-    EXPECT_EQ(page.pageCursor, screen::cursors::crHandPoint);
+    EXPECT_EQ(page.host.pageCursor, screen::cursors::crHandPoint);
     page.engine.TxtImageMouseMove(5, 16, mid); // straight onto the next link
     page.engine.TxtImageMouseMove(300, 300, mid);
-    EXPECT_EQ(page.pageCursor, screen::cursors::crDefault);
+    EXPECT_EQ(page.host.pageCursor, screen::cursors::crDefault);
     page.engine.TxtImageMouseMove(5, 5, mid);
     EXPECT_EQ(page.fake.log.matching("sound"), (QStringList{"sound:over:1", "sound:over:1"}));
 }
@@ -121,11 +126,12 @@ TEST(Activation, EachKindDoesItsOwnThing) {
         {"ARCHIV,none.rar", {"sound:archive:1", "archive:RARs/Prog_1.rar:RARs"}},
         {"ZVUK,sub\\bell.WAV", {"sound:bell:1"}},
         {"ZVUK,bell", {"sound:bell:1"}},
-        {"PICFS,pic.jpg,two.jpg", {"piclist:45:two.jpg", "sound:pics:1", "viewer"}},
+        {"PICFS,pic.jpg,two.jpg",
+         {"piclist:pic.jpg|two.jpg" + QString(43, u'|'), "sound:pics:1", "viewer"}},
         {"PICFS,none.jpg",
-         {"piclist:45:",
+         {"piclist:none.jpg" + QString(44, u'|'),
           QString::fromUtf8("dialogs.message:Nebyl nalezen obrázek pro zobrazení ve FullScreenu")}},
-        {"WWW,http://example.org/a b", {"sound:file:1", "shell:http://example.org/a b"}},
+        {"WWW,http://example.org/a b", {"sound:file:1", "shell.open:http://example.org/a b"}},
     };
     for (const auto& c : cases) {
         LinkPage page;
@@ -146,19 +152,19 @@ TEST(Activation, ArticleLinksAndSteppingBack) {
     page.issue.write("Texts/b.txt", "#LNKTXY back,0,0,clanek,c:\\x\\a.txt\r\n");
     page.open(QStringList{"#LNKTXY next,0,0,CLANEK,folder\\b.txt"} + tall);
     page.engine.setScrollBar1Position(25);
-    const int offset = page.engine.TxtImageTop;
+    const int offset = page.engine.scroll().TxtImageTop;
     EXPECT_LT(offset, 0);
     page.click(3, 3);
-    EXPECT_EQ(page.engine.CurrentArticle, QStringLiteral("b.txt"));
-    EXPECT_EQ(page.engine.History[0].Position, 25);
-    EXPECT_TRUE(page.engine.StartSoundOn);
+    EXPECT_EQ(page.engine.history().CurrentArticle, QStringLiteral("b.txt"));
+    EXPECT_EQ(page.engine.history().History[0].Position, 25);
+    EXPECT_TRUE(page.engine.history().StartSoundOn);
 
     page.engine.TxtImageMouseDown(Qt::RightButton, 0, 0);
-    EXPECT_EQ(page.engine.CurrentArticle, QStringLiteral("a.txt"));
+    EXPECT_EQ(page.engine.history().CurrentArticle, QStringLiteral("a.txt"));
     EXPECT_EQ(page.engine.GetCountHF(), 1);
-    EXPECT_EQ(page.engine.ScrollBar1Position, 25);
-    EXPECT_EQ(page.engine.TxtImageTop, offset);
-    EXPECT_FALSE(page.engine.StartSoundOn);
+    EXPECT_EQ(page.engine.scroll().ScrollBar1Position, 25);
+    EXPECT_EQ(page.engine.scroll().TxtImageTop, offset);
+    EXPECT_FALSE(page.engine.history().StartSoundOn);
     page.engine.TxtImageMouseDown(Qt::RightButton, 0, 0); // one article: nothing
     EXPECT_EQ(page.engine.GetCountHF(), 1);
 }
@@ -169,15 +175,15 @@ TEST(LinkLayout, FlowLinksAlignAndTextContinuesInThePageFont) {
                "#ALIGN SOMEWHERE", "#LNKT left,CLANEK,a.txt", "#LNKTXY centred,c,100,X,y"});
     article::PageCanvas measure;
     const int wPage = measure.textWidth("right");
-    measure.font = page.engine.LinkFont;
-    const auto& links = page.engine.Links;
+    measure.font = page.engine.page().LinkFont;
+    const auto& links = page.engine.links().Links;
     // Right-aligned by the width in the page font, drawn in the link font.
     EXPECT_EQ(links[0].Left, 571 - wPage);
     EXPECT_EQ(links[0].Right - links[0].Left, measure.textWidth("right"));
     EXPECT_EQ(links[1].Left, 10);
     EXPECT_EQ(links[1].Top, links[0].Bottom - links[0].Top);
     EXPECT_EQ(links[2].Left, 10 + (561 - measure.textWidth("centred")) / 2);
-    EXPECT_EQ(page.engine.canvas.font, article::ArticleEngine::defaultFont());
+    EXPECT_EQ(page.engine.pageFont(), article::ArticleEngine::defaultFont());
 }
 
 TEST(Scrolling, PositionToOffset) {
@@ -186,23 +192,23 @@ TEST(Scrolling, PositionToOffset) {
     } cases[] = {
         {1000, 480, 25, -130}, {1000, 480, 100, -520}, {1000, 480, 0, 0},
         {600, 700, 60, 100}, // a "#600" page in a taller text area moves down
-        {9, 480, 0, 0},      // maximum 0
+        {9, 5, 0, 0},        // maximum 0
     };
     for (const auto& c : cases) {
         LinkPage page;
-        page.engine.Panel1.setHeight(c.panelHeight);
-        page.engine.PageHeight = c.pageHeight;
-        page.engine.ScrollBar1Max = c.pageHeight / 10;
+        page.openTall(c.pageHeight, c.panelHeight);
+        ASSERT_EQ(page.engine.page().PageHeight, c.pageHeight);
+        EXPECT_EQ(page.engine.scroll().ScrollBar1Max, c.pageHeight / 10);
         page.engine.setScrollBar1Position(c.position);
         page.engine.ScrollBar1Change();
-        EXPECT_EQ(page.engine.TxtImageTop, c.offset) << c.pageHeight << " " << c.position;
+        EXPECT_EQ(page.engine.scroll().TxtImageTop, c.offset) << c.pageHeight << " " << c.position;
     }
 }
 
 TEST(Scrolling, HoverBandsAndTheirSteps) {
     LinkPage page;
-    page.engine.PageHeight = 1000;
-    const QRect p = page.engine.Panel1; // 200,88 577x480
+    page.openTall(1000);
+    const QRect p = page.engine.page().Panel1; // 200,88 577x480
     const struct {
         int screenY, tag, step;
         bool on;
@@ -214,42 +220,40 @@ TEST(Scrolling, HoverBandsAndTheirSteps) {
         {p.top() + 200, 0, 0, false},
     };
     for (const auto& c : cases) {
-        page.engine.Tmr_Scroll.stop();
+        page.engine.stopHoverScroll();
         page.engine.TxtImageMouseMove(300, 300, c.screenY);
-        EXPECT_EQ(page.engine.Tmr_Scroll.isActive(), c.on) << c.screenY;
+        EXPECT_EQ(page.engine.hoverScrolling(), c.on) << c.screenY;
         if (c.on) {
-            EXPECT_EQ(page.engine.Tmr_ScrollTag, c.tag) << c.screenY;
-            EXPECT_EQ(page.engine.ScrollStep, c.step) << c.screenY;
+            EXPECT_EQ(page.engine.scroll().Tmr_ScrollTag, c.tag) << c.screenY;
+            EXPECT_EQ(page.engine.scroll().ScrollStep, c.step) << c.screenY;
         }
     }
 }
 
 TEST(Scrolling, TicksStopAtTheEndsAndWhenThePointerLeaves) {
     LinkPage page;
-    page.engine.PageHeight = 1000;
-    page.engine.Panel1 = QRect(200, 88, 577, 480);
-    page.pointer = QPoint(400, 560);
-    page.engine.Tmr_ScrollTag = 2;
-    page.engine.ScrollStep = 39;
-    page.engine.Tmr_Scroll.start();
+    page.openTall(1000);
+    const QRect p = page.engine.page().Panel1;
+    page.host.pointer = QPoint(400, 560);
+    page.engine.TxtImageMouseMove(300, 300, p.top() + p.height() - 1); // 39 toward the end
     for (int i = 0; i < 20; ++i)
         page.engine.Tmr_ScrollTimer();
-    EXPECT_EQ(page.engine.TxtImageTop, 480 - 1000);
-    EXPECT_TRUE(page.engine.Tmr_Scroll.isActive());
+    EXPECT_EQ(page.engine.scroll().TxtImageTop, 480 - 1000);
+    EXPECT_TRUE(page.engine.hoverScrolling());
 
-    page.engine.Tmr_ScrollTag = 1;
-    page.pointer = QPoint(100, 100); // outside: one more step, then off
+    page.engine.TxtImageMouseMove(300, 300, p.top() + 1); // 39 toward the top
+    page.host.pointer = QPoint(100, 100);                 // outside: one more step, then off
     page.engine.Tmr_ScrollTimer();
-    EXPECT_EQ(page.engine.TxtImageTop, 480 - 1000 + 39);
-    EXPECT_FALSE(page.engine.Tmr_Scroll.isActive());
+    EXPECT_EQ(page.engine.scroll().TxtImageTop, 480 - 1000 + 39);
+    EXPECT_FALSE(page.engine.hoverScrolling());
     for (int i = 0; i < 20; ++i)
         page.engine.Tmr_ScrollTimer();
-    EXPECT_EQ(page.engine.TxtImageTop, 0);
+    EXPECT_EQ(page.engine.scroll().TxtImageTop, 0);
 
     // Wheel and keys: between the top and the end, the position untouched.
     page.engine.scrollBy(-10000);
-    EXPECT_EQ(page.engine.TxtImageTop, 480 - 1000);
+    EXPECT_EQ(page.engine.scroll().TxtImageTop, 480 - 1000);
     page.engine.scrollBy(10000);
-    EXPECT_EQ(page.engine.TxtImageTop, 0);
-    EXPECT_EQ(page.engine.ScrollBar1Position, 0);
+    EXPECT_EQ(page.engine.scroll().TxtImageTop, 0);
+    EXPECT_EQ(page.engine.scroll().ScrollBar1Position, 0);
 }

@@ -1,6 +1,7 @@
 #include "IssueAssets.h"
 #include "navigation/Navigation.h"
 #include "platform/fake/FakePlatform.h"
+#include "support/FakeServices.h"
 #include "support/TempIssue.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ struct Screen {
     config::IssueConfig cfg{issue.path(), true, config::Codepage("windows-1250"), fake.preferences};
     screen::Scene scene;
     article::ArticleEngine engine{cfg, fake.dialogs};
+    test::FakeServices services{fake.log};
     std::unique_ptr<navigation::Navigation> nav;
 
     explicit Screen(const QByteArray& ini) {
@@ -32,18 +34,8 @@ struct Screen {
         issue.write("Pictures/r.gif", twoFrameGif());
         issue.write("Texts/a.txt", "article a\r\n");
         issue.write("Texts/b.txt", "article b\r\n");
-        navigation::NavigationSeams s;
-        s.Hrat_Wav = [this](const QString& name, bool keep) {
-            fake.log.add(QStringLiteral("sound:%1:%2").arg(name).arg(keep));
-        };
-        s.closeReader = [this] { fake.log.add("close"); };
-        s.ShowOption = [this] { fake.log.add("options"); };
-        s.showTelephoneWindow = [this] { fake.log.add("telephone"); };
-        s.showEmailWindow = [this] { fake.log.add("email"); };
-        s.showCDPlayerWindow = [this] { fake.log.add("cdplayer"); };
-        s.setPicList = [this](const QStringList& p) { fake.log.add("piclist:" + p.join('|')); };
-        s.showViewer = [this] { fake.log.add("viewer"); };
-        nav = std::make_unique<navigation::Navigation>(scene, cfg, fake.bundle(), engine, s);
+        nav = std::make_unique<navigation::Navigation>(scene, cfg, fake.bundle(), engine,
+                                                       services.navigation());
         nav->ZobrazNazvyRubrik();
         nav->PridejItems();
     }
@@ -80,7 +72,7 @@ TEST(Rubrics, LightUpWithTheHoverSoundOnceAndReturnToTheSelectedOne) {
     s.nav->Rubrika_Klik(r1); // the automatic first click: silent
     s.nav->VysvititRubriku(s.nav->VybranaRubrika, false);
     EXPECT_TRUE(s.lit("Rub_1"));
-    EXPECT_EQ(s.engine.CurrentArticle, QStringLiteral("a.txt"));
+    EXPECT_EQ(s.engine.history().CurrentArticle, QStringLiteral("a.txt"));
 
     s.nav->RubrikaMouseMove(r2);
     s.nav->RubrikaMouseMove(r2);
@@ -91,7 +83,7 @@ TEST(Rubrics, LightUpWithTheHoverSoundOnceAndReturnToTheSelectedOne) {
     EXPECT_FALSE(s.lit("Rub_2"));
 
     s.nav->Rubrika_Klik(r2);
-    EXPECT_EQ(s.engine.CurrentArticle, QStringLiteral("b.txt"));
+    EXPECT_EQ(s.engine.history().CurrentArticle, QStringLiteral("b.txt"));
     EXPECT_EQ(s.nav->VybranaRubrika, r2);
     EXPECT_EQ(s.fake.log.matching("sound"), (QStringList{"sound:over2:1", "sound:click2.wav:1"}));
 }
@@ -160,7 +152,8 @@ TEST(Items, CommandsActByTheirWord) {
         Screen s("[Items]\r\n1=10,10,r.gif,,klik.wav,hint," + QByteArray(c.item) + "\r\n");
         s.nav->ItemKlik(s.control("Item_1"));
         EXPECT_EQ(s.fake.log.calls, c.expected) << c.item;
-        EXPECT_EQ(s.engine.CurrentArticle, QString::fromLatin1(c.article ? c.article : ""))
+        EXPECT_EQ(s.engine.history().CurrentArticle,
+                  QString::fromLatin1(c.article ? c.article : ""))
             << c.item;
     }
 }

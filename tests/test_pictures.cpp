@@ -39,7 +39,7 @@ struct PicturePage {
     const QImage& open(const QStringList& lines) {
         issue.write("Texts/a.txt", lines.join("\r\n").toLatin1());
         engine.Otevri_Clanek("a.txt", true, true);
-        return engine.canvas.image();
+        return engine.pageImage();
     }
 };
 
@@ -81,7 +81,7 @@ TEST(Border, TwoToneEdgesAndTheUnpaintedCorner) {
         EXPECT_EQ(at(img, x0 + 50, 50), blue);
         EXPECT_EQ(at(img, x0 + 100, 80), white); // the corner: the background shows
     }
-    EXPECT_EQ(page.engine.BorderColor, 0xFFFFFFu);
+    EXPECT_EQ(page.engine.page().BorderColor, 0xFFFFFFu);
 
     // A black border stays black on all four edges.
     PicturePage black;
@@ -103,16 +103,16 @@ TEST(Caption, BracketOpenAtTheTopAndTheFontRestored) {
     EXPECT_EQ(at(img, 60, y2), QColor(Qt::white));      // its bottom
     EXPECT_EQ(at(img, 120, y2 - 1), QColor(Qt::white)); // its right side
     EXPECT_EQ(at(img, 60, 30 + 50), QColor(Qt::black)); // open at the top
-    EXPECT_EQ(page.engine.canvas.font.Name, QStringLiteral("Arial"));
-    EXPECT_TRUE(page.engine.canvas.font.Bold);
-    EXPECT_EQ(page.engine.canvas.font.Color, 0x0000FFu);
+    EXPECT_EQ(page.engine.pageFont().Name, QStringLiteral("Arial"));
+    EXPECT_TRUE(page.engine.pageFont().Bold);
+    EXPECT_EQ(page.engine.pageFont().Color, 0x0000FFu);
 }
 
 TEST(Placement, FlowAlignmentAndFixedCentre) {
     PicturePage page;
     page.open({"#ALIGN CENTER", "#PIC w200.jpg", "#ALIGN JUSTIFY", "#PIC w200.jpg", "#DEFTEXT",
                "#PIC w200.jpg", "#ALIGN RIGHT", "#PIC w200.jpg", "#PICXY w200.jpg,c,300"});
-    const QImage& img = page.engine.canvas.image();
+    const QImage& img = page.engine.pageImage();
     auto green = [&](int x, int y) { return at(img, x, y).green() > 200; };
     EXPECT_TRUE(green(190, 5)); // centred: 10 + (561 - 200) div 2
     EXPECT_FALSE(green(189, 5));
@@ -123,7 +123,7 @@ TEST(Placement, FlowAlignmentAndFixedCentre) {
     EXPECT_FALSE(green(571, 125));
     EXPECT_TRUE(green(300, 310)); // C: (600 - 200) div 2 + 100
     EXPECT_FALSE(green(299, 310));
-    EXPECT_EQ(page.engine.PosY, 160);
+    EXPECT_EQ(page.engine.page().PosY, 160);
 }
 
 TEST(GifPictures, MissingRepeatsTheLastAndFixedGifIsAnError) {
@@ -133,20 +133,20 @@ TEST(GifPictures, MissingRepeatsTheLastAndFixedGifIsAnError) {
     page.issue.write("Pictures/a.gif", assets::writeGif({red}));
     page.issue.write("Pictures/broken.gif", "GIF89a broken");
     page.open({"#ALIGN LEFT", "#PIC A.GIF", "#PIC gone.gif", "#PIC broken.gif", "#PIC gone.gif"});
-    const QImage& img = page.engine.canvas.image();
+    const QImage& img = page.engine.pageImage();
     EXPECT_EQ(at(img, 15, 25), QColor(Qt::red)); // the missing one drew the last GIF
-    EXPECT_EQ(page.engine.PosY, 60);             // the broken one moved nothing
+    EXPECT_EQ(page.engine.page().PosY, 60);      // the broken one moved nothing
     EXPECT_TRUE(page.fake.dialogs.shown.empty());
 
     PicturePage first;
     first.open({"#PIC gone.gif", "text"});
-    EXPECT_EQ(first.engine.PosY, article::PageCanvas().textHeight("x"));
+    EXPECT_EQ(first.engine.page().PosY, article::PageCanvas().textHeight("x"));
 
     PicturePage fixed;
     fixed.issue.write("Pictures/a.gif", assets::writeGif({red}));
     fixed.open({"#PICXY a.gif,10,10"});
-    ASSERT_TRUE(fixed.engine.lastFailure);
-    EXPECT_EQ(fixed.engine.lastFailure->command, QStringLiteral("#PICXY"));
+    ASSERT_TRUE(fixed.engine.lastFailure());
+    EXPECT_EQ(fixed.engine.lastFailure()->command, QStringLiteral("#PICXY"));
 }
 
 TEST(Table, RatingSegmentsAndNumberPlacement) {
@@ -183,17 +183,17 @@ TEST(Table, CentredByTheTitleAndTheFontRestored) {
     m.font.Bold = true;
     const int x = 400 - m.textWidth("Titulek") / 2;
     // The body box's top edge, two pixels wide, in the frame colour.
-    const QImage& img = page.engine.canvas.image();
+    const QImage& img = page.engine.pageImage();
     EXPECT_TRUE(at(img, x + 100, 28) == QColor(Qt::red) || at(img, x + 100, 30) == QColor(Qt::red));
     EXPECT_EQ(at(img, x + 100, 29), QColor(Qt::red));
-    EXPECT_EQ(page.engine.canvas.font.Name, QStringLiteral("Arial"));
-    EXPECT_TRUE(page.engine.canvas.font.Underline);
-    EXPECT_EQ(page.engine.Tabulka.Producer, QStringLiteral("85"));
+    EXPECT_EQ(page.engine.pageFont().Name, QStringLiteral("Arial"));
+    EXPECT_TRUE(page.engine.pageFont().Underline);
+    EXPECT_EQ(page.engine.page().Tabulka.Producer, QStringLiteral("85"));
 
     PicturePage bad;
     bad.open({"#TABDATA a,b,c,d,lots", "#TAB 1,1"});
-    ASSERT_TRUE(bad.engine.lastFailure);
-    EXPECT_EQ(bad.engine.Tabulka.RecConfig, QStringLiteral("d")); // stored before the error
+    ASSERT_TRUE(bad.engine.lastFailure());
+    EXPECT_EQ(bad.engine.page().Tabulka.RecConfig, QStringLiteral("d")); // stored before the error
 }
 
 TEST(Background, TilesStretchAndModes) {
@@ -220,7 +220,7 @@ TEST(Background, TilesStretchAndModes) {
 
     PicturePage missing;
     missing.open({"#BCK none.jpg,TILE"});
-    EXPECT_TRUE(missing.engine.lastFailure);
+    EXPECT_TRUE(missing.engine.lastFailure());
 }
 
 TEST(BadPictures, ErrorsNotCrashes) {
@@ -246,10 +246,10 @@ TEST(BadPictures, ErrorsNotCrashes) {
         PicturePage p;
         p.issue.write("Pictures/" + QString::fromLatin1(c.name), c.bytes);
         p.open({QStringLiteral("#PIC %1").arg(QLatin1String(c.name))});
-        EXPECT_TRUE(p.engine.lastFailure) << c.name;
+        EXPECT_TRUE(p.engine.lastFailure()) << c.name;
     }
     PicturePage tiny;
     tiny.issue.write("Pictures/one.bmp", bmp({1, 1}, Qt::red));
     tiny.open({"#PIC one.bmp", "#BCK one.bmp,TILE"});
-    EXPECT_FALSE(tiny.engine.lastFailure);
+    EXPECT_FALSE(tiny.engine.lastFailure());
 }

@@ -48,7 +48,7 @@ private:
 class FakeDesktop : public Desktop {
 public:
     explicit FakeDesktop(CallLog& log) : log_(log) {}
-    void takeOver(QWidget*) override {
+    void takeOver(QObject*) override {
         log_.add("desktop.takeOver");
         taken = true;
     }
@@ -132,6 +132,17 @@ public:
     std::map<QString, QString> values;
 };
 
+class FakeTermination : public Termination {
+public:
+    void watch(std::function<void()> h) override { handler = std::move(h); }
+    // What a signal does: the handler runs, when one is watching.
+    void request() {
+        if (handler)
+            handler();
+    }
+    std::function<void()> handler;
+};
+
 struct FakePlatform {
     CallLog log;
     FakeDialogs dialogs{log};
@@ -144,10 +155,11 @@ struct FakePlatform {
     FakePreferences preferences;
     FakeShell shell{log};
     FakeNetwork network;
+    FakeTermination termination;
 
     Platform bundle() {
-        return {&dialogs, &desktop, &display,     &pointer, &clock,
-                &random,  &user,    &preferences, &shell,   &network};
+        return {&dialogs, &desktop,     &display, &pointer, &clock,      &random,
+                &user,    &preferences, &shell,   &network, &termination};
     }
 };
 

@@ -121,7 +121,8 @@ MsgAnswer ConsoleDialogs::messageBox(const QString& text, const QString& caption
     return buttonsFor(buttons).front().answer;
 }
 
-void LinuxDesktop::takeOver(QWidget* mainWindow) {
+void LinuxDesktop::takeOver(QObject* mainObject) {
+    auto* mainWindow = qobject_cast<QWidget*>(mainObject);
     if (window_ != mainWindow) {
         if (window_)
             window_->removeEventFilter(this);
@@ -271,6 +272,15 @@ TerminationWatcher::TerminationWatcher(QObject* parent) : QObject(parent) {
 TerminationWatcher::~TerminationWatcher() {
     for (int sig : {SIGINT, SIGTERM, SIGHUP})
         ::signal(sig, SIG_DFL);
+}
+
+void LinuxTermination::watch(std::function<void()> handler) {
+    watcher_.reset();
+    if (!handler)
+        return;
+    watcher_ = std::make_unique<TerminationWatcher>();
+    QObject::connect(watcher_.get(), &TerminationWatcher::terminationRequested, watcher_.get(),
+                     [h = std::move(handler)](int) { h(); });
 }
 
 } // namespace vellora::platform

@@ -30,7 +30,7 @@ public:
 // desktop's task-switching keys reach the reader instead.
 class LinuxDesktop : public QObject, public Desktop {
 public:
-    void takeOver(QWidget* mainWindow) override;
+    void takeOver(QObject* mainWindow) override;
     void giveBack() override;
     void minimise() override;
 
@@ -109,8 +109,19 @@ private:
     QSocketNotifier* notifier_ = nullptr;
 };
 
+class LinuxTermination : public Termination {
+public:
+    void watch(std::function<void()> handler) override;
+
+private:
+    std::unique_ptr<TerminationWatcher> watcher_;
+};
+
+// The whole Linux platform. The command-line tools take their message boxes
+// on standard error.
 struct LinuxPlatform {
     LinuxDialogs dialogs;
+    ConsoleDialogs consoleDialogs;
     LinuxDesktop desktop;
     LinuxDisplay display;
     LinuxPointer pointer;
@@ -120,10 +131,20 @@ struct LinuxPlatform {
     SettingsPreferences preferences;
     LinuxShell shell;
     LinuxNetwork network;
+    LinuxTermination termination;
 
-    Platform bundle() {
-        return {&dialogs, &desktop, &display,     &pointer, &clock,
-                &random,  &user,    &preferences, &shell,   &network};
+    Platform bundle(bool console = false) {
+        return {console ? static_cast<Dialogs*>(&consoleDialogs) : &dialogs,
+                &desktop,
+                &display,
+                &pointer,
+                &clock,
+                &random,
+                &user,
+                &preferences,
+                &shell,
+                &network,
+                &termination};
     }
 };
 

@@ -63,7 +63,7 @@ void BM_LayoutArticle(benchmark::State& state) {
     engine.NactiClanek(dir.path() + "/Texts/long.txt");
     for (auto _ : state)
         engine.VypisText();
-    state.counters["height"] = engine.PageHeight;
+    state.counters["height"] = engine.page().PageHeight;
 }
 BENCHMARK(BM_LayoutArticle)->Repetitions(7)->Unit(benchmark::kMillisecond);
 
@@ -122,12 +122,11 @@ void BM_PicturePage(benchmark::State& state) {
     platform::FakePlatform fake;
     config::IssueConfig cfg(VELLORA_DEMO_DIR, true, config::Codepage(), fake.preferences);
     article::ArticleEngine engine(cfg, fake.dialogs);
-    engine.Panel1 = QRect(200, 88, 577, 480);
-    engine.TxtImageWidth = 577;
+    engine.setTextArea(QRect(200, 88, 577, 480), 577);
     engine.NactiClanek(cfg.dataFile("Texts", "obrazky.txt"));
     for (auto _ : state)
         engine.VypisText();
-    if (engine.lastFailure)
+    if (engine.lastFailure())
         state.SkipWithError("the page did not lay out");
 }
 BENCHMARK(BM_PicturePage)->Repetitions(7)->Unit(benchmark::kMillisecond);

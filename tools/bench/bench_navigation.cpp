@@ -13,6 +13,7 @@
 #include <QThread>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <unistd.h>
@@ -21,7 +22,15 @@ using namespace vellora;
 
 namespace {
 
+// The pointer resting in the lower scroll band, and a cursor to set.
+struct BenchHost : article::PageHost {
+    int cursor = 0;
+    QPoint pointerOnScreen() override { return {400, 560}; }
+    void setPageCursor(int c) override { cursor = c; }
+};
+
 struct Reader {
+    BenchHost host;
     QTemporaryDir dir;
     platform::FakePlatform fake;
     std::unique_ptr<config::IssueConfig> cfg;
@@ -41,6 +50,7 @@ struct Reader {
         cfg = std::make_unique<config::IssueConfig>(dir.path(), true, config::Codepage(),
                                                     fake.preferences);
         engine = std::make_unique<article::ArticleEngine>(*cfg, fake.dialogs);
+        engine->setHost(&host);
         engine->Otevri_Clanek("a.txt", true, true);
         QImage background(800, 600, QImage::Format_RGB32);
         background.fill(QColor(20, 30, 70));
@@ -55,11 +65,11 @@ struct Reader {
         }
         screen::SceneControl panel;
         panel.name = "Panel1";
-        panel.rect = engine->Panel1;
+        panel.rect = engine->page().Panel1;
         panel.windowed = true;
         panel.paint = [this](QPainter& p, const QRect& r) {
-            pagePainter.draw(p, r, engine->canvas.image(),
-                             QPoint(r.left() - 4, r.top() + engine->TxtImageTop), 1);
+            pagePainter.draw(p, r, engine->pageImage(),
+                             QPoint(r.left() - 4, r.top() + engine->scroll().TxtImageTop), 1);
         };
         scene.add(panel);
         view = std::make_unique<screen::SceneView>(scene, cursors);
@@ -76,19 +86,20 @@ QStringList tallArticle() {
 
 void hoverScrollTicks() {
     Reader r(tallArticle());
-    r.engine->actions.pointerOnScreen = [] { return QPoint(400, 560); };
-    r.engine->Tmr_ScrollTag = 2;
-    r.engine->ScrollStep = 3;
+    const QRect panel = r.engine->page().Panel1;
+    // Three pixels a tick toward the end.
+    r.engine->TxtImageMouseMove(300, 300, panel.bottom() + 1 - 37);
+    r.engine->stopHoverScroll();
     std::vector<double> us;
     for (int i = 0; i < 600; ++i) {
-        if (r.engine->TxtImageTop <= r.engine->Panel1.height() - r.engine->PageHeight)
-            r.engine->TxtImageTop = 0;
+        if (r.engine->scroll().TxtImageTop <= panel.height() - r.engine->page().PageHeight)
+            r.engine->scrollBy(INT_MAX / 2);
         QElapsedTimer t;
         t.start();
         r.engine->Tmr_ScrollTimer();
         // What the repaint after a tick draws: the panel's part of the screen.
         QPainter p(&r.frame);
-        const QRect area = r.view->toWidget(r.engine->Panel1);
+        const QRect area = r.view->toWidget(panel);
         r.view->render(&p, area.topLeft(), QRegion(area));
         p.end();
         us.push_back(t.nsecsElapsed() / 1000.0);
@@ -104,15 +115,12 @@ void BM_PointerMoveOver30Links(benchmark::State& state) {
     for (int i = 0; i < 30; ++i)
         article << QStringLiteral("#LNKT link %1 over the page,CLANEK,a.txt").arg(i);
     Reader r(article);
-    int cursor = 0;
-    r.engine->actions.setPageCursor = [&](int c) { cursor = c; };
-    r.engine->actions.highlightSelectedRubric = [] {};
     int y = 0;
     for (auto _ : state) {
         y = (y + 7) % 460;
         r.engine->TxtImageMouseMove(40, y, 88 + 200);
     }
-    benchmark::DoNotOptimize(cursor);
+    benchmark::DoNotOptimize(r.host.cursor);
 }
 BENCHMARK(BM_PointerMoveOver30Links)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "audio/Sound.h"
+#include "comm/Comm.h"
+#include "pack/Archives.h"
+#include "viewer/Viewer.h"
+
+namespace vellora::app {
+
+// The subsystems the reader plugs in, each behind its interface. The null
+// services stand in for those not wired; the pointers are borrowed.
+struct Services {
+    audio::Sound* sound = &audio::nullSound();
+    audio::CDAudio* cd = &audio::nullCDAudio();
+    viewer::Viewer* viewer = &viewer::nullViewer();
+    pack::Archives* archives = &pack::nullArchives();
+    comm::Comm* comm = &comm::nullComm();
+};
+
+} // namespace vellora::app
