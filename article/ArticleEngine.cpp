@@ -19,12 +19,6 @@ constexpr int kMaxPageHeight = 32767;
 constexpr int kMaxPageWidth = 4096;
 constexpr int kMaxPagePixels = 32 * 1024 * 1024;
 
-QString fileNamePart(const QString& name) {
-    const qsizetype cut =
-        std::max({name.lastIndexOf(u'\\'), name.lastIndexOf(u':'), name.lastIndexOf(u'/')});
-    return name.mid(cut + 1);
-}
-
 } // namespace
 
 ArticleEngine::ArticleEngine(config::IssueConfig& issue, platform::Dialogs& dialogs,
@@ -73,7 +67,7 @@ void ArticleEngine::setTextArea(const QRect& panel, int pageWidth) {
 void ArticleEngine::Otevri_Clanek(const QString& FileName, bool SavePosition, bool StartSound) {
     host_->setScreenCursor(screen::cursors::crHourGlass);
     history_.StartSoundOn = StartSound;
-    const QString name = fileNamePart(FileName);
+    const QString name = config::namePart(FileName);
     const QString path = issue_.dataFile(QStringLiteral("Texts"), name);
     lastFailure_.reset();
     if (config::fileExists(path)) {
@@ -118,11 +112,11 @@ void ArticleEngine::reportError(const QString& text) {
 
 void ArticleEngine::NactiClanek(const QString& path) {
     text_.LineCount = 0;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const auto bytes = config::readFileUpTo(path, config::limits::kArticleBytes);
+    if (!bytes)
         throw LayoutError(QStringLiteral("Nelze otevřít soubor %1").arg(path));
     links_.clear();
-    text_.ArticleLines = readArticleLines(f.readAll(), issue_.codepage());
+    text_.ArticleLines = readArticleLines(*bytes, issue_.codepage());
     text_.LineCount = static_cast<int>(text_.ArticleLines.size());
 }
 
@@ -201,7 +195,7 @@ void ArticleEngine::ZjistiDelku() {
         else if (word == u"#FONT")
             NF();
         else if (word == u"#LNKT")
-            page_.PageHeight += canvas.textHeight(P(1));
+            advance(page_.PageHeight, canvas.textHeight(P(1)));
     });
     text_.LineIndex = 0;
     text_.CurrentCommand = {};
@@ -209,11 +203,11 @@ void ArticleEngine::ZjistiDelku() {
 }
 
 void ArticleEngine::ZR() {
-    page_.PageHeight += canvas.textHeight(QStringLiteral(" "));
+    advance(page_.PageHeight, canvas.textHeight(QStringLiteral(" ")));
 }
 
 void ArticleEngine::ZO() {
-    page_.PageHeight += loadScratch(P(1));
+    advance(page_.PageHeight, loadScratch(P(1)));
 }
 
 void ArticleEngine::NF() {

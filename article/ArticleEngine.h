@@ -142,10 +142,18 @@ public:
     void scrollBy(int pixels);
     bool hoverScrolling() const { return Tmr_Scroll.isActive(); }
     void stopHoverScroll() { Tmr_Scroll.stop(); }
+    // A running timer keeps its beat: restarting it on every pointer move
+    // would put the next tick off for as long as the pointer moves.
+    void startHoverScroll() {
+        if (!Tmr_Scroll.isActive())
+            Tmr_Scroll.start();
+    }
 
     // Parameter n of the command being run.
     QString P(int n) const { return text_.CurrentCommand.P(n); }
     int intParam(int n) const { return toInt(P(n)); }
+    // A position or margin: held within the page's far limits.
+    int coordParam(int n) const { return farClamp(intParam(n)); }
 
     // Adds or replaces the handler of a markup command word (upper case).
     void setHandler(const QString& word, std::function<void()> handler);

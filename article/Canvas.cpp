@@ -1,5 +1,7 @@
 #include "article/Canvas.h"
 
+#include "article/PageState.h"
+
 #include <cstdlib>
 
 namespace vellora::article {
@@ -91,9 +93,23 @@ const QFont& PageCanvas::qfont() {
     return qfont_;
 }
 
+namespace {
+
+// The page's text output knows no tab stops: a tab is one character of the
+// font, blank like a space, so tabbed lines keep their width.
+QString withoutTabs(const QString& text) {
+    if (!text.contains(u'\t'))
+        return text;
+    QString t = text;
+    t.replace(u'\t', u' ');
+    return t;
+}
+
+} // namespace
+
 int PageCanvas::textWidth(const QString& text) {
     qfont();
-    return metrics_->horizontalAdvance(text);
+    return std::min(metrics_->horizontalAdvance(withoutTabs(text)), kFar);
 }
 
 int PageCanvas::textHeight(const QString& text) {
@@ -103,7 +119,7 @@ int PageCanvas::textHeight(const QString& text) {
 
 int PageCanvas::charWidth(QChar c) {
     qfont();
-    return metrics_->horizontalAdvance(c);
+    return metrics_->horizontalAdvance(c == u'\t' ? QChar(u' ') : c);
 }
 
 void PageCanvas::textOut(int x, int y, const QString& text) {
@@ -117,7 +133,7 @@ void PageCanvas::textOut(int x, int y, const QString& text) {
         p.setPen(toQColor(font.Color));
         painterColour_ = font.Color;
     }
-    p.drawText(QPoint(x, y + metrics_->ascent()), text);
+    p.drawText(QPoint(x, y + metrics_->ascent()), withoutTabs(text));
 }
 
 void PageCanvas::plot(const std::vector<QPoint>& points) {

@@ -3,6 +3,7 @@
 #include "article/ArticleEngine.h"
 
 #include "config/Paths.h"
+#include "config/ShellTarget.h"
 #include "config/Text.h"
 #include "screen/CursorNumbers.h"
 #include "screen/PictureLoader.h"
@@ -64,7 +65,7 @@ void ArticleEngine::TextLink() {
     const int y = page_.PosY;
     recordLink(x, y, x + canvas.textWidth(text), y + canvas.textHeight(text), P(2), 3);
     canvas.textOut(x, y, text);
-    page_.PosY += canvas.textHeight(text);
+    advance(page_.PosY, canvas.textHeight(text));
     canvas.font = saved;
 }
 
@@ -73,14 +74,14 @@ void ArticleEngine::PicLink() {
     const int x = alignedX(pic.width(), true);
     const int y = page_.PosY;
     canvas.drawImage(x, y, pic);
-    page_.PosY += pic.height();
+    advance(page_.PosY, pic.height());
     recordLink(x, y, x + pic.width(), y + pic.height(), P(2), 3);
 }
 
 void ArticleEngine::PicLinkXY() {
     const QImage pic = loadLinkPicture(P(1));
-    const int x = intParam(2);
-    const int y = intParam(3);
+    const int x = coordParam(2);
+    const int y = coordParam(3);
     recordLink(x, y, x + pic.width(), y + pic.height(), P(4), 5);
     canvas.drawImage(x, y, pic);
 }
@@ -92,8 +93,8 @@ void ArticleEngine::TextLinkXY() {
     const int w = canvas.textWidth(text);
     const int x = config::asciiUpper(P(2)) == u"C"
                       ? page_.LeftMargin + (page_.RightMargin - page_.LeftMargin - w) / 2
-                      : intParam(2);
-    const int y = intParam(3);
+                      : coordParam(2);
+    const int y = coordParam(3);
     recordLink(x, y, x + w, y + canvas.textHeight(text), P(4), 5);
     canvas.textOut(x, y, text);
     canvas.font = saved;
@@ -132,11 +133,11 @@ void ArticleEngine::TxtImageMouseMove(int x, int y, int screenY) {
     if (screenY > top + height - 40) {
         scroll_.ScrollStep = screenY - (top + height - 40);
         scroll_.Tmr_ScrollTag = 2;
-        Tmr_Scroll.start();
+        startHoverScroll();
     } else if (screenY < top + 40) {
         scroll_.ScrollStep = top + 40 - screenY;
         scroll_.Tmr_ScrollTag = 1;
-        Tmr_Scroll.start();
+        startHoverScroll();
     } else {
         Tmr_Scroll.stop();
     }
@@ -196,8 +197,9 @@ void ArticleEngine::TxtImageMouseDown(Qt::MouseButton button, int x, int y) {
         }
     } else {
         playEventSound("dmLinkFile");
-        if (services_.shell)
-            services_.shell->open(target, false);
+        const auto url = config::shellTarget(target, issue_.issueDir());
+        if (url && services_.shell)
+            services_.shell->open(*url, false);
     }
 }
 

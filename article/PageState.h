@@ -5,9 +5,23 @@
 
 #include <QRect>
 #include <QString>
+#include <algorithm>
 #include <array>
 
 namespace vellora::article {
+
+// The farthest a position or a length on the page may lie. Markup numbers
+// and measured sizes are held within it, so no sum of a few of them can
+// overflow, whatever an article says; the page bitmap is far smaller anyway.
+constexpr int kFar = 1 << 24;
+
+inline int farClamp(qint64 v) {
+    return static_cast<int>(std::clamp<qint64>(v, -kFar, kFar));
+}
+// Moves a running position on, stopping at the far end.
+inline void advance(int& position, qint64 by) {
+    position = farClamp(qint64(position) + by);
+}
 
 // The information table's contents; kept for the whole run.
 struct TTabulka {

@@ -53,15 +53,15 @@ void ArticleEngine::ZobrazObrazek() {
     const int x = alignedX(w, true);
     const int y = page_.PosY;
     canvas.drawImage(x, y, pic);
-    page_.PosY += h;
+    advance(page_.PosY, h);
     decorate(x, y, w, h, P(2));
 }
 
 void ArticleEngine::ObrazekXY() {
     const QImage pic = loadLinkPicture(P(1));
     const int w = pic.width(), h = pic.height();
-    const int x = config::asciiUpper(P(2)) == u"C" ? (600 - w) / 2 + 100 : intParam(2);
-    const int y = intParam(3);
+    const int x = config::asciiUpper(P(2)) == u"C" ? (600 - w) / 2 + 100 : coordParam(2);
+    const int y = coordParam(3);
     canvas.drawImage(x, y, pic);
     decorate(x, y, w, h, P(4));
 }
@@ -144,8 +144,8 @@ void ArticleEngine::Tab() {
     const int w = canvas.textWidth(page_.Tabulka.Title);
     int x = 0, y = 0;
     try {
-        x = config::asciiUpper(P(1)) == u"C" ? 400 - w / 2 : intParam(1);
-        y = intParam(2);
+        x = config::asciiUpper(P(1)) == u"C" ? 400 - w / 2 : coordParam(1);
+        y = coordParam(2);
     } catch (const LayoutError&) {
         canvas.font = before;
         throw;

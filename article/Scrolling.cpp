@@ -32,6 +32,7 @@ void ArticleEngine::Tmr_ScrollTimer() {
               h = page_.Panel1.height();
     if (p.y() < t || p.y() > t + h || p.x() < l || p.x() > l + w)
         Tmr_Scroll.stop();
+    const int before = scroll_.TxtImageTop;
     if (scroll_.Tmr_ScrollTag == 1) {
         const int n = scroll_.TxtImageTop + scroll_.ScrollStep;
         scroll_.TxtImageTop = n < 0 ? n : 0;
@@ -43,7 +44,9 @@ void ArticleEngine::Tmr_ScrollTimer() {
         Tmr_Scroll.stop();
         return;
     }
-    host_->scrolled();
+    // Resting at an end moves nothing and so draws nothing.
+    if (scroll_.TxtImageTop != before)
+        host_->scrolled();
 }
 
 void ArticleEngine::scrollBy(int pixels) {

@@ -60,7 +60,7 @@ void ArticleEngine::ZobrazRadek() {
     } else {
         canvas.textOut(x, page_.PosY, t);
     }
-    page_.PosY += canvas.textHeight(t);
+    advance(page_.PosY, canvas.textHeight(t));
 }
 
 void ArticleEngine::NastavFont() {
@@ -80,8 +80,8 @@ void ArticleEngine::ZmenZarovnani() {
 }
 
 void ArticleEngine::TxtLimit() {
-    page_.LeftMargin = intParam(1);
-    page_.RightMargin = intParam(2);
+    page_.LeftMargin = coordParam(1);
+    page_.RightMargin = coordParam(2);
 }
 
 void ArticleEngine::ResetPos() {

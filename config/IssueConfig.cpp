@@ -19,11 +19,10 @@ QString IssueConfig::dataFile(const QString& folder, const QString& name) const 
 
 QString IssueConfig::ReadIniFile(const QString& file, const QString& section,
                                  const QString& key) const {
-    QFile f(dataFile(QStringLiteral("Sys"), file));
-    if (!f.open(QIODevice::ReadOnly))
+    const auto text = readFileUpTo(dataFile(QStringLiteral("Sys"), file), limits::kIniBytes);
+    if (!text)
         return {};
-    const QByteArray text = f.readAll();
-    return codepage_.decode(profileValue(text, section.toLatin1(), key.toLatin1()));
+    return codepage_.decode(profileValue(*text, section.toLatin1(), key.toLatin1()));
 }
 
 QString IssueConfig::ReadIniParam(const QString& file, const QString& section, const QString& key,

@@ -37,7 +37,14 @@ QString findInFolder(const QString& folder, const QString& name) {
     QString path = folder;
     QString rest = name;
     rest.replace(u'\\', u'/');
+    int depth = 0;
     for (const QString& part : rest.split(u'/', Qt::SkipEmptyParts)) {
+        if (part == u"..") {
+            if (--depth < 0)
+                return {};
+        } else if (part != u".") {
+            ++depth;
+        }
         const QString direct = path + u'/' + part;
         if (part == u"." || part == u".." || exists(direct)) {
             path = direct;
@@ -47,6 +54,17 @@ QString findInFolder(const QString& folder, const QString& name) {
         path += u'/' + (other.isEmpty() ? part : other);
     }
     return path;
+}
+
+std::optional<QByteArray> readFileUpTo(const QString& path, qint64 maxBytes) {
+    QFile f(path);
+    if (!fileExists(path) || !f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // Read one byte past the limit: the file may grow while it is read.
+    QByteArray bytes = f.read(maxBytes + 1);
+    if (bytes.size() > maxBytes)
+        return std::nullopt;
+    return bytes;
 }
 
 bool fileExists(const QString& path) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace vellora::config {
 
@@ -8,10 +10,25 @@ namespace vellora::config {
 // "\" between folders. Joins name to folder and finds each part on disk: the
 // exact spelling first, else the only-case-differing one. A part that exists
 // in no spelling is kept as written, so the result names a missing file.
+// A name that would lead out of the folder ("..\..\etc\passwd") gives an
+// empty path: for the reader it is a file that is not there.
 QString findInFolder(const QString& folder, const QString& name);
 
 // True for an existing regular file (symbolic links to one included).
 bool fileExists(const QString& path);
 bool folderExists(const QString& path);
+
+// Largest files the reader takes from an issue, far above any real one: a
+// larger file is treated like one that cannot be read.
+namespace limits {
+constexpr qint64 kIniBytes = 1 << 20;
+constexpr qint64 kArticleBytes = 16 << 20;
+constexpr qint64 kPictureBytes = 64 << 20;
+constexpr qint64 kCursorBytes = 4 << 20;
+} // namespace limits
+
+// The whole regular file, or nothing when it cannot be read or is larger
+// than maxBytes.
+std::optional<QByteArray> readFileUpTo(const QString& path, qint64 maxBytes);
 
 } // namespace vellora::config

@@ -1,5 +1,7 @@
 #include "config/Text.h"
 
+#include <algorithm>
+
 namespace vellora::config {
 
 QString asciiUpper(const QString& text) {
@@ -11,7 +13,9 @@ QString asciiUpper(const QString& text) {
 }
 
 QString namePart(const QString& name) {
-    return name.mid(std::max(name.lastIndexOf(u'\\'), name.lastIndexOf(u'/')) + 1);
+    const qsizetype cut =
+        std::max({name.lastIndexOf(u'\\'), name.lastIndexOf(u'/'), name.lastIndexOf(u':')});
+    return name.mid(cut + 1);
 }
 
 QString withoutExtension(const QString& name) {

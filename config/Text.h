@@ -8,7 +8,8 @@ namespace vellora::config {
 // "pátek" stays "PáTEK".
 QString asciiUpper(const QString& text);
 
-// The part of a name after its last "\" or "/".
+// The file name of a path as issues write them: the part after the last
+// "\", "/" or drive colon ("C:a.txt" names "a.txt").
 QString namePart(const QString& name);
 
 // A name without its extension (the part from the last dot).

@@ -1,6 +1,7 @@
 // The item buttons and their commands.
 #include "config/Ini.h"
 #include "config/Paths.h"
+#include "config/ShellTarget.h"
 #include "config/Text.h"
 #include "navigation/Navigation.h"
 
@@ -66,8 +67,11 @@ void Navigation::ItemKlik(screen::SceneControl* sender) {
         if (services_.mainWindow)
             services_.mainWindow->closeReader();
     } else if (command == u"DMFILE") {
+        const auto target = config::shellTarget(argument, issue_.issueDir());
+        if (!target)
+            return;
         platform_.desktop->minimise();
-        platform_.shell->open(argument, false);
+        platform_.shell->open(*target, false);
     } else if (command == u"DMTEXT") {
         const QString path = issue_.dataFile(QStringLiteral("Texts"), argument);
         if (config::fileExists(path))
@@ -100,13 +104,16 @@ bool Navigation::Test_Pripojeni() {
 }
 
 void Navigation::ShowInternet(const QString& address) {
+    const auto target = config::shellTarget(address, issue_.issueDir());
+    if (!target)
+        return;
     if (!Test_Pripojeni() &&
         !platform_.dialogs->askYesNo(
             QStringLiteral("Právě pracujete v režimu OFF-LINE.\r\n\r\nChcete se nyní připojit?"),
             QStringLiteral("Pracujete OFF-LINE")))
         return;
     platform_.desktop->minimise();
-    platform_.shell->open(address, true);
+    platform_.shell->open(*target, true);
 }
 
 void Navigation::ShowCDPlayer() {

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QUrl>
 #include <functional>
 #include <optional>
 
@@ -15,12 +16,12 @@ public:
     virtual QString longDayName(int dayOfWeek) = 0;
 };
 
-// Hands a file or an address to the desktop's opener, as written; never
-// through a command shell.
+// Hands a file or an address to the desktop's opener; never through a
+// command shell. Targets from an issue pass shellTarget() first.
 class Shell {
 public:
     virtual ~Shell() = default;
-    virtual void open(const QString& target, bool maximised) = 0;
+    virtual void open(const QUrl& target, bool maximised) = 0;
 };
 
 class Network {

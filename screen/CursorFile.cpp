@@ -9,6 +9,8 @@ namespace vellora::screen {
 namespace {
 
 constexpr int kMaxSteps = 4096;
+// All frames of an animated cursor together; real ones stay far below.
+constexpr qint64 kMaxPixels = 4 * 1024 * 1024;
 
 quint16 u16(const QByteArray& b, qsizetype at) {
     return qFromLittleEndian<quint16>(b.constData() + at);
@@ -70,8 +72,11 @@ std::optional<CursorData> readAnimated(const QByteArray& b) {
     std::vector<CursorFrame> frames;
     std::vector<quint32> rates, sequence;
 
-    // Walks the chunks of [from, to), descending into the frame list.
-    std::function<bool(qsizetype, qsizetype)> walk = [&](qsizetype at, qsizetype to) {
+    qint64 pixels = 0;
+
+    // Reads the chunks of [at, to); only the top level may hold the frame
+    // list, so a file nests one level at most however it is made.
+    auto walk = [&](qsizetype at, qsizetype to, bool top, auto& self) -> bool {
         while (at + 8 <= to) {
             const QByteArray id = b.mid(at, 4);
             const quint32 len = u32(b, at + 4);
@@ -85,8 +90,8 @@ std::optional<CursorData> readAnimated(const QByteArray& b) {
                 auto& list = id == "rate" ? rates : sequence;
                 for (quint32 i = 0; i < len / 4; ++i)
                     list.push_back(u32(b, body + 4 * i));
-            } else if (id == "LIST" && len >= 4 && b.mid(body, 4) == "fram") {
-                if (!walk(body + 4, body + len))
+            } else if (id == "LIST" && top && len >= 4 && b.mid(body, 4) == "fram") {
+                if (!self(body + 4, body + len, false, self))
                     return false;
             } else if (id == "icon") {
                 if (frames.size() >= kMaxSteps)
@@ -94,13 +99,16 @@ std::optional<CursorData> readAnimated(const QByteArray& b) {
                 auto frame = readIconFile(b.mid(body, len));
                 if (!frame)
                     return false;
+                pixels += qint64(frame->image.width()) * frame->image.height();
+                if (pixels > kMaxPixels)
+                    return false;
                 frames.push_back(*frame);
             }
             at = body + len + (len & 1);
         }
         return true;
     };
-    if (!walk(12, b.size()) || !haveHeader || frames.empty() || !(head.flags & 1))
+    if (!walk(12, b.size(), true, walk) || !haveHeader || frames.empty() || !(head.flags & 1))
         return std::nullopt;
 
     const quint32 steps =

@@ -1,5 +1,7 @@
 #include "screen/CursorTable.h"
 
+#include "config/Paths.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -23,10 +25,10 @@ Qt::CursorShape platformShape(int number) {
 } // namespace
 
 bool CursorTable::loadFile(int number, const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const auto bytes = config::readFileUpTo(path, config::limits::kCursorBytes);
+    if (!bytes)
         return false;
-    const auto data = readCursorFile(f.readAll());
+    const auto data = readCursorFile(*bytes);
     if (!data)
         return false;
     set(number, *data);

@@ -1,5 +1,6 @@
 #include "screen/PictureLoader.h"
 
+#include "config/Paths.h"
 #include "screen/Metafile.h"
 
 #include <QBuffer>
@@ -56,10 +57,10 @@ Picture load(const QString& path, const QByteArray& format, int frame) {
     const QFileInfo info(path);
     if (format.isEmpty())
         return {{}, QStringLiteral("Neznámý formát obrázku (.%1): %2").arg(info.suffix(), path)};
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+    const auto bytes = config::readFileUpTo(path, config::limits::kPictureBytes);
+    if (!bytes)
         return {{}, QStringLiteral("Nelze otevřít soubor %1").arg(path)};
-    return decodePicture(file.readAll(), format, frame, path);
+    return decodePicture(*bytes, format, frame, path);
 }
 
 } // namespace
@@ -103,10 +104,13 @@ std::vector<QImage> loadGifFrames(const QString& path, int count) {
     std::vector<QImage> frames;
     if (QFileInfo(path).suffix().compare(u"gif", Qt::CaseInsensitive) != 0)
         return frames;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const auto bytes = config::readFileUpTo(path, config::limits::kPictureBytes);
+    if (!bytes)
         return frames;
-    QImageReader reader(&file, "gif");
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "gif");
     reader.setDecideFormatFromContent(false);
     const QSize size = reader.size();
     if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)

@@ -373,6 +373,9 @@ TEST(BadInput, LaysOutOrStopsWithoutCrashing) {
     QByteArray many;
     for (int i = 0; i < 100000; ++i)
         many += "line\r\n";
+    // Enough 2000-point lines to run past the range of an int.
+    QByteArray millionBig = "#FONT Arial,2000\r\n";
+    millionBig += QByteArray("x\r\n").repeated(1000000);
     const struct {
         const char* what;
         QByteArray bytes;
@@ -385,9 +388,23 @@ TEST(BadInput, LaysOutOrStopsWithoutCrashing) {
         {"100,000 lines", many},
         {"huge font",
          "#FONT Arial,2147483647,XXX,clRed\r\nbig\r\n#FONT Arial,-40,---,K-1\r\nx\r\n"},
+        {"a million huge lines", millionBig},
+        {"a framed picture far right",
+         "#BORDERS ON #SHADOWS ON\r\n#PICXY w.bmp,2147483640,0,x\r\n"},
+        {"a picture far up", "#BORDERS ON\r\n#PICXY w.bmp,0,-2147483647,x\r\n"},
+        {"a text link far right", "#LNKTXY abc,2147483646,0,X,y\r\n"},
+        {"a picture link far down", "#LNKPXY w.bmp,0,2147483647,CLANEK,a.txt\r\n"},
+        {"margins at the ends of the range",
+         "#TXTLIMIT -2147483647,2147483647\r\n#ALIGN CENTER\r\nmiddle\r\n#ALIGN RIGHT\r\nend\r\n"
+         "#PIC w.bmp\r\n"},
+        {"a table far off", "#TABDATA t,p,a,b,2147483647\r\n#TAB 2147483647,2147483647\r\n"},
     };
+    QImage small(8, 8, QImage::Format_RGB32);
+    small.fill(Qt::white);
     for (const auto& c : cases) {
         Page page;
+        QDir().mkpath(page.issue.file("Pictures"));
+        small.save(page.issue.file("Pictures/w.bmp"));
         page.issue.write("Texts/a.txt", c.bytes);
         page.engine.Otevri_Clanek("a.txt", true, true);
         EXPECT_FALSE(page.engine.pageImage().isNull()) << c.what;
@@ -417,4 +434,38 @@ TEST(PageCanvas, LinesLeaveTheirEndAndRectanglesTheirFarEdges) {
     for (const auto& c : cases)
         EXPECT_EQ(lit(c.x, c.y), c.on) << c.x << "," << c.y;
     EXPECT_EQ(QColor(img.pixel(14, 14)), QColor(255, 0, 0));
+}
+
+TEST(PageCanvas, TextSitsAtItsCellCornerAsPlainQtDrawsIt) {
+    // The oracle is Qt itself: the same font drawn at the cell's baseline.
+    const article::TFont2 f = font("Verdana", 12, 0xFFFFFF);
+    article::PageCanvas canvas;
+    canvas.reset(120, 40);
+    canvas.font = f;
+    canvas.textOut(7, 5, "Hello");
+    canvas.finish();
+
+    QImage expected(120, 40, QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    QPainter p(&expected);
+    p.setFont(canvas.qfont());
+    p.setPen(Qt::white);
+    p.drawText(QPoint(7, 5 + QFontMetrics(canvas.qfont()).ascent()), "Hello");
+    p.end();
+    EXPECT_EQ(canvas.image(), expected);
+}
+
+TEST(PageCanvas, ATabIsOneBlankCharacter) {
+    article::PageCanvas c;
+    c.font = font("Verdana", 10, 0xFFFFFF);
+    EXPECT_EQ(c.textWidth("a\tb"), c.textWidth("a b"));
+    EXPECT_EQ(c.charWidth(u'\t'), c.charWidth(u' '));
+    c.reset(200, 20);
+    c.textOut(0, 0, "a\tb");
+    c.finish();
+    const QImage tabbed = c.image();
+    c.reset(200, 20);
+    c.textOut(0, 0, "a b");
+    c.finish();
+    EXPECT_EQ(tabbed, c.image());
 }

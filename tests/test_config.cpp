@@ -4,6 +4,8 @@
 #include "config/Numbers.h"
 #include "config/Paths.h"
 #include "config/ProgramSettings.h"
+#include "config/ShellTarget.h"
+#include "config/Text.h"
 #include "config/WorkFolder.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/linux/LinuxPlatform.h"
@@ -133,6 +135,90 @@ TEST(FindInFolder, MatchesLetterCaseAndBackslashes) {
               base + "/Sub/Pozadi.JPG");
     EXPECT_EQ(config::findInFolder(base, QStringLiteral("exact.gif")), base + "/exact.gif");
     EXPECT_TRUE(config::fileExists(config::findInFolder(base, QStringLiteral("SUB/POZADI.JPG"))));
+}
+
+TEST(FindInFolder, NamesLeavingTheFolderAreMissing) {
+    TempIssue issue;
+    issue.write(QStringLiteral("secret.txt"), "x");
+    issue.write(QStringLiteral("Pictures/Sub/a.gif"), "x");
+    const QString base = issue.file(QStringLiteral("Pictures"));
+    const struct {
+        const char* name;
+        bool found;
+    } cases[] = {
+        {"Sub/../Sub/a.gif", true},      {"./sub/A.GIF", true},
+        {"../secret.txt", false},        {"..\\secret.txt", false},
+        {"Sub/../../secret.txt", false}, {"Sub\\..\\..\\..\\etc", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(config::fileExists(config::findInFolder(base, QString::fromLatin1(c.name))),
+                  c.found)
+            << c.name;
+    EXPECT_TRUE(config::findInFolder(base, QStringLiteral("../secret.txt")).isEmpty());
+}
+
+TEST(NamePart, CutsAtEitherSlashAndTheDriveColon) {
+    const struct {
+        const char* name;
+        const char* part;
+    } cases[] = {
+        {"a.txt", "a.txt"},   {"C:\\texts\\a.txt", "a.txt"},
+        {"C:a.txt", "a.txt"}, {"dir/a.txt", "a.txt"},
+        {"dir\\", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(config::namePart(QString::fromLatin1(c.name)), QString::fromLatin1(c.part))
+            << c.name;
+}
+
+TEST(FileLimits, LargerFilesCountAsUnreadable) {
+    TempIssue issue;
+    issue.write(QStringLiteral("small"), "12345");
+    EXPECT_EQ(config::readFileUpTo(issue.file("small"), 5), QByteArray("12345"));
+    EXPECT_FALSE(config::readFileUpTo(issue.file("small"), 4));
+    EXPECT_FALSE(config::readFileUpTo(issue.file("missing"), 100));
+    EXPECT_FALSE(config::readFileUpTo(issue.path(), 100)); // a folder
+
+    // An Engine.ini past its limit reads as empty values.
+    issue.write(QStringLiteral("Sys/Engine.ini"),
+                "[Main]\r\nTitle=Big\r\n" + QByteArray(config::limits::kIniBytes, ';'));
+    platform::FakePreferences prefs;
+    config::IssueConfig cfg(issue.path(), true, config::Codepage(), prefs);
+    EXPECT_EQ(cfg.ini(QStringLiteral("Main"), QStringLiteral("Title")), QString());
+}
+
+TEST(ShellTarget, AddressesAndFilesOfTheIssueOnly) {
+    TempIssue issue;
+    issue.write(QStringLiteral("Docs/Read Me.pdf"), "x");
+    TempIssue outside;
+    outside.write(QStringLiteral("other.pdf"), "x");
+    QFile::link(outside.file("other.pdf"), issue.file("Docs/link.pdf"));
+    const QString docs = QFileInfo(issue.file("Docs/Read Me.pdf")).canonicalFilePath();
+    const struct {
+        QString target;
+        QString url; // empty: refused
+    } cases[] = {
+        {"http://example.org/a b", "http://example.org/a b"},
+        {"HTTPS://example.org/", "https://example.org/"},
+        {"ftp://example.org/f", "ftp://example.org/f"},
+        {"mailto:editors@example.org", "mailto:editors@example.org"},
+        {"www.example.org/x", "http://www.example.org/x"},
+        {"docs\\read me.PDF", QUrl::fromLocalFile(docs).toString()},
+        {docs, QUrl::fromLocalFile(docs).toString()},
+        {"Docs/link.pdf", ""}, // a link out of the issue
+        {outside.file("other.pdf"), ""},
+        {"../x", ""},
+        {"Docs/missing.pdf", ""},
+        {"C:\\Windows\\notepad.exe", ""},
+        {"file:///etc/passwd", ""},
+        {"javascript:alert(1)", ""},
+        {"smb://host/share", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        const auto url = config::shellTarget(c.target, issue.path());
+        EXPECT_EQ(url ? url->toString() : QString(), c.url) << c.target.toStdString();
+    }
 }
 
 class IssueConfigTest : public ::testing::Test {

@@ -4,6 +4,9 @@
 #include "support/FakeServices.h"
 #include "support/TempIssue.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace vellora;
@@ -132,6 +135,8 @@ TEST(Activation, EachKindDoesItsOwnThing) {
          {"piclist:none.jpg" + QString(44, u'|'),
           QString::fromUtf8("dialogs.message:Nebyl nalezen obrázek pro zobrazení ve FullScreenu")}},
         {"WWW,http://example.org/a b", {"sound:file:1", "shell.open:http://example.org/a b"}},
+        {"SOUBOR,..\\..\\etc\\passwd", {"sound:file:1"}}, // outside the issue: refused
+        {"SOUBOR,javascript:alert(1)", {"sound:file:1"}},
     };
     for (const auto& c : cases) {
         LinkPage page;
@@ -256,4 +261,42 @@ TEST(Scrolling, TicksStopAtTheEndsAndWhenThePointerLeaves) {
     page.engine.scrollBy(10000);
     EXPECT_EQ(page.engine.scroll().TxtImageTop, 0);
     EXPECT_EQ(page.engine.scroll().ScrollBar1Position, 0);
+}
+
+TEST(Scrolling, APointerMovingInTheBandKeepsTheBeat) {
+    LinkPage page;
+    page.openTall(3000);
+    const QRect p = page.engine.page().Panel1;
+    page.host.pointer = QPoint(400, p.bottom() - 5);
+    // Pointer moves every 5 ms for 200 ms, faster than the 16 ms tick.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 200) {
+        page.engine.TxtImageMouseMove(300, 300, p.bottom() - 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(5);
+    }
+    EXPECT_LT(page.engine.scroll().TxtImageTop, 0);
+}
+
+TEST(Scrolling, ATickAtTheEndDrawsNothing) {
+    struct CountingHost : article::PageHost {
+        int scrolls = 0;
+        void scrolled() override { ++scrolls; }
+        QPoint pointerOnScreen() override { return {400, 560}; }
+    } host;
+    LinkPage page;
+    page.openTall(1000);
+    page.engine.setHost(&host);
+    const QRect p = page.engine.page().Panel1;
+    page.engine.TxtImageMouseMove(300, 300, p.top() + 1); // toward the top, already there
+    page.engine.Tmr_ScrollTimer();
+    EXPECT_EQ(host.scrolls, 0);
+    page.engine.TxtImageMouseMove(300, 300, p.bottom()); // toward the end: it moves
+    page.engine.Tmr_ScrollTimer();
+    EXPECT_EQ(host.scrolls, 1);
+    page.engine.scrollBy(-100000);
+    const int before = host.scrolls;
+    page.engine.Tmr_ScrollTimer(); // at the end now
+    EXPECT_EQ(host.scrolls, before);
 }

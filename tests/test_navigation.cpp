@@ -142,7 +142,11 @@ TEST(Items, CommandsActByTheirWord) {
         {"DMOPTION,", {"sound:klik:1", "options"}},
         {"DMPHONE,", {"sound:klik:1", "telephone"}},
         {"DMEMAIL,", {"sound:klik:1", "email"}},
-        {"DMFILE,docs/a b.pdf", {"sound:klik:1", "desktop.minimise", "shell.open:docs/a b.pdf"}},
+        {"DMFILE,docs/a b.pdf",
+         {"sound:klik:1", "desktop.minimise", "shell.open:file://{issue}/docs/a b.pdf"}},
+        {"DMFILE,../elsewhere.pdf", {"sound:klik:1"}}, // outside the issue: refused
+        {"DMINTERNET,www.example.org",
+         {"sound:klik:1", "desktop.minimise", "shell.open:http://www.example.org:max"}},
         {"DMINTERNET,http://example.org/",
          {"sound:klik:1", "desktop.minimise", "shell.open:http://example.org/:max"}},
         {"DMCDPLAYER,", {"sound:klik:1"}}, // music from files: nothing
@@ -150,8 +154,11 @@ TEST(Items, CommandsActByTheirWord) {
     };
     for (const auto& c : cases) {
         Screen s("[Items]\r\n1=10,10,r.gif,,klik.wav,hint," + QByteArray(c.item) + "\r\n");
+        s.issue.write("docs/a b.pdf", "%PDF");
         s.nav->ItemKlik(s.control("Item_1"));
-        EXPECT_EQ(s.fake.log.calls, c.expected) << c.item;
+        QStringList expected = c.expected;
+        expected.replaceInStrings("{issue}", QFileInfo(s.issue.path()).canonicalFilePath());
+        EXPECT_EQ(s.fake.log.calls, expected) << c.item;
         EXPECT_EQ(s.engine.history().CurrentArticle,
                   QString::fromLatin1(c.article ? c.article : ""))
             << c.item;

@@ -100,6 +100,25 @@ TEST(CursorFile, RejectsMalformedFiles) {
         EXPECT_FALSE(screen::readCursorFile(bytes)) << bytes.size() << " bytes";
 }
 
+TEST(CursorFile, DeepFrameListsAndHugeAnimationsAreRefused) {
+    // 50,000 frame lists each inside the one before: one level is read, the
+    // rest is skipped, and no frame is found.
+    constexpr int depth = 50000;
+    QByteArray nested("RIFF\0\0\0\0ACON", 12);
+    for (int i = 0; i < depth; ++i) {
+        char len[4];
+        qToLittleEndian<quint32>(4 + 12 * (depth - 1 - i), len);
+        nested += "LIST" + QByteArray(len, 4) + "fram";
+    }
+    EXPECT_FALSE(screen::readCursorFile(nested));
+
+    // 70 frames of 256x256 pixels: more than any pointer needs.
+    const std::vector<QImage> big(70, solid(Qt::red, {256, 256}));
+    EXPECT_FALSE(screen::readCursorFile(assets::writeAnimatedCursor(big, {1, 1}, 6)));
+    const std::vector<QImage> fine(20, solid(Qt::red, {64, 64}));
+    EXPECT_TRUE(screen::readCursorFile(assets::writeAnimatedCursor(fine, {1, 1}, 6)));
+}
+
 TEST(CursorTable, ABrokenFileKeepsThePreviousCursor) {
     TempIssue issue;
     issue.write("good.cur", assets::writeCursor(solid(Qt::red), {4, 4}));

@@ -99,8 +99,8 @@ public:
 class FakeShell : public Shell {
 public:
     explicit FakeShell(CallLog& log) : log_(log) {}
-    void open(const QString& target, bool maximised) override {
-        log_.add(QStringLiteral("shell.open:%1%2").arg(target, maximised ? ":max" : ""));
+    void open(const QUrl& target, bool maximised) override {
+        log_.add(QStringLiteral("shell.open:%1%2").arg(target.toString(), maximised ? ":max" : ""));
     }
 
 private:

@@ -181,10 +181,9 @@ bool LinuxDesktop::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void LinuxShell::open(const QString& target, bool) {
+void LinuxShell::open(const QUrl& target, bool) {
     // The desktop's opener starts its program directly, not through a shell.
-    QDesktopServices::openUrl(
-        QUrl::fromUserInput(target, QDir::currentPath(), QUrl::AssumeLocalFile));
+    QDesktopServices::openUrl(target);
 }
 
 bool LinuxNetwork::connected() {

@@ -69,7 +69,7 @@ public:
 
 class LinuxShell : public Shell {
 public:
-    void open(const QString& target, bool maximised) override;
+    void open(const QUrl& target, bool maximised) override;
 };
 
 class LinuxNetwork : public Network {
