@@ -59,7 +59,12 @@ QString usageText() {
         "\n"
         "--render and --page-info exit with 0 when the page laid out, 1 after a\n"
         "layout error (the page so far is still written), 2 for a usage error\n"
-        "or an article that cannot be found.\n");
+        "or an article that cannot be found.\n"
+        "\n"
+        "Settings, in ~/.config/vellora/vellora.ini ([General] section) or the\n"
+        "file named by VELLORA_SETTINGS; each can also come from the environment:\n"
+        "  CodePage      VELLORA_CODEPAGE   code page of the issue's texts, any\n"
+        "                                   name iconv knows (windows-1250)\n");
 }
 
 } // namespace vellora::app

@@ -2,6 +2,7 @@
 
 #include "app/Splash.h"
 #include "app/Windows.h"
+#include "config/Paths.h"
 #include "config/ProgramSettings.h"
 #include "platform/AppTitle.h"
 #include "screen/DisplayMode.h"
@@ -9,8 +10,36 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
+#include <algorithm>
 
 namespace vellora::app {
+
+QString issueProblem(const StartOptions& options) {
+    if (!config::folderExists(options.issueDir))
+        return QStringLiteral("the folder does not exist");
+    const QString needed =
+        options.developMode ? QStringLiteral("Sys/Engine.ini") : QStringLiteral("Engine.pak");
+    if (!config::fileExists(config::findInFolder(options.issueDir, needed)))
+        return QStringLiteral("%1 is missing").arg(needed);
+    return {};
+}
+
+void scaleInterfaceToScreen(QSize screen) {
+    // Boxes, tooltips and windows grow with the screen as the navigation
+    // screen does, so they stand to it as they did at 800x600.
+    const double scale = std::min(screen.width() / 800.0, screen.height() / 600.0);
+    if (scale <= 1.0)
+        return;
+    static const QFont base = QApplication::font();
+    QFont f = base;
+    if (f.pixelSize() > 0)
+        f.setPixelSize(qRound(f.pixelSize() * scale));
+    else
+        f.setPointSizeF(f.pointSizeF() * scale);
+    QApplication::setFont(f);
+    QToolTip::setFont(f);
+}
 
 int runReader(const StartOptions& options, platform::Platform platform, Services services,
               bool firstFrameOnly) {
@@ -61,7 +90,12 @@ int runReader(const StartOptions& options, platform::Platform platform, Services
 
     // SIGINT, SIGTERM and SIGHUP close the reader properly, so the desktop
     // and the working folder are given back.
-    platform.termination->watch([&main] { main.close(); });
+    // A question still open must not keep the reader alive: it is answered
+    // as with Esc, and the reader closes once its loop has unwound.
+    platform.termination->watch([&main, dialogs = platform.dialogs] {
+        dialogs->dismissAll();
+        QMetaObject::invokeMethod(&main, &QWidget::close, Qt::QueuedConnection);
+    });
     const int status = QCoreApplication::exec();
     platform.termination->watch({});
     return status;

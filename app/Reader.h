@@ -10,6 +10,14 @@ namespace vellora::app {
 // their order, the end of start-up and the event loop. Returns the exit code.
 // With firstFrameOnly the reader ends as soon as the navigation screen has
 // been drawn once (for start-up measurements).
+// What keeps the reader from starting on the issue, in words for standard
+// error: a missing folder, or its Engine.ini (development mode) or data pack.
+QString issueProblem(const StartOptions& options);
+
+// Scales the application's font, and so its boxes and tooltips, by the
+// factor the 800x600 screen is scaled by on a screen of this size.
+void scaleInterfaceToScreen(QSize screen);
+
 int runReader(const StartOptions& options, platform::Platform platform, Services services,
               bool firstFrameOnly = false);
 

@@ -140,6 +140,7 @@ void ArticleEngine::TxtImageMouseMove(int x, int y, int screenY) {
         startHoverScroll();
     } else {
         Tmr_Scroll.stop();
+        scroll_.Tmr_ScrollTag = 0;
     }
 }
 

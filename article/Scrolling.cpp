@@ -44,9 +44,13 @@ void ArticleEngine::Tmr_ScrollTimer() {
         Tmr_Scroll.stop();
         return;
     }
-    // Resting at an end moves nothing and so draws nothing.
-    if (scroll_.TxtImageTop != before)
-        host_->scrolled();
+    // Resting at an end moves nothing: the timer rests too, until the pointer
+    // or the page moves again.
+    if (scroll_.TxtImageTop == before) {
+        Tmr_Scroll.stop();
+        return;
+    }
+    host_->scrolled();
 }
 
 void ArticleEngine::scrollBy(int pixels) {
@@ -56,6 +60,10 @@ void ArticleEngine::scrollBy(int pixels) {
         return;
     scroll_.TxtImageTop = top;
     host_->scrolled();
+    // A pointer resting in a scroll band takes up its work again.
+    const QPoint p = host_->pointerOnScreen();
+    if (scroll_.Tmr_ScrollTag != 0 && page_.Panel1.contains(p))
+        startHoverScroll();
 }
 
 } // namespace vellora::article

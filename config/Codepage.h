@@ -9,7 +9,8 @@ namespace vellora::config {
 // Decodes an issue's 8-bit text (Engine.ini values, articles) from its code
 // page. Issues are written on systems that used one of the single-byte ANSI
 // code pages, so the whole page is turned into a table once with iconv and
-// decoding is a lookup. A code page iconv does not know decodes as Latin-1.
+// decoding is a lookup. A code page iconv does not know is not valid (and
+// would decode as Latin-1); the reader refuses it at start.
 class Codepage {
 public:
     explicit Codepage(const QByteArray& name = "windows-1250");

@@ -1,5 +1,7 @@
 #include "config/ProgramSettings.h"
 
+#include "config/Codepage.h"
+
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -7,10 +9,13 @@ namespace vellora::config {
 
 namespace {
 
-QString setting(QSettings& file, const char* key, const QString& fallback) {
+QString setting(QSettings& file, const char* key, const QString& fallback, QString& from) {
     const QByteArray env = "VELLORA_" + QByteArray(key).toUpper();
-    if (qEnvironmentVariableIsSet(env.constData()))
+    if (qEnvironmentVariableIsSet(env.constData())) {
+        from = QString::fromLatin1(env);
         return qEnvironmentVariable(env.constData());
+    }
+    from = QStringLiteral("%1 in %2").arg(QString::fromLatin1(key), file.fileName());
     return file.value(QString::fromLatin1(key), fallback).toString();
 }
 
@@ -27,8 +32,14 @@ QString ProgramSettings::settingsFile() {
 ProgramSettings ProgramSettings::load() {
     QSettings file(settingsFile(), QSettings::IniFormat);
     ProgramSettings s;
-    s.codePage = setting(file, "CodePage", QStringLiteral("windows-1250"));
+    s.codePage = setting(file, "CodePage", QStringLiteral("windows-1250"), s.codePageFrom);
     return s;
+}
+
+QString ProgramSettings::problem() const {
+    if (!Codepage(codePage.toLatin1()).isValid())
+        return QStringLiteral("unknown code page \"%1\" (setting %2)").arg(codePage, codePageFrom);
+    return {};
 }
 
 } // namespace vellora::config

@@ -16,6 +16,11 @@ public:
     static ProgramSettings load();
 
     QString codePage;
+    QString codePageFrom; // where the value came from, for messages
+
+    // What is wrong with the settings, in words for standard error; empty
+    // when they are usable.
+    QString problem() const;
 
     static QString settingsFile();
 };

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 
 #include <cerrno>
 #include <dirent.h>
@@ -54,6 +55,22 @@ QString prepareWorkFolder(const QString& workFolder) {
     // Our own folder, possibly left open by hand: keep others out of it.
     ::chmod(native(parent).constData(), 0700);
     return checkOwnFolder(workFolder);
+}
+
+ReaderLock::ReaderLock() = default;
+ReaderLock::~ReaderLock() = default;
+
+bool ReaderLock::acquire(const QString& workFolder) {
+    if (!prepareWorkFolder(workFolder).isEmpty())
+        return true;
+    file_ = std::make_unique<QLockFile>(QFileInfo(workFolder).absolutePath() +
+                                        QStringLiteral("/reader.lock"));
+    file_->setStaleLockTime(0); // only a dead owner makes a lock stale
+    if (file_->tryLock(0))
+        return true;
+    const bool held = file_->error() == QLockFile::LockFailedError;
+    file_.reset();
+    return !held;
 }
 
 void DelDirEx(const QString& folder) {

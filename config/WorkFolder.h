@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <memory>
+
+class QLockFile;
 
 namespace vellora::config {
 
@@ -14,6 +17,22 @@ QString normalWorkFolder();
 // user, and the private parent is created (0700) when missing. Returns an
 // empty text when safe, else the reason in words for the reader.
 QString prepareWorkFolder(const QString& workFolder);
+
+// One reader at a time for each user: two would share the working folder,
+// and the second's start-up would delete the first one's data. The lock
+// lies beside the working folder and is held while the object lives; a lock
+// left by a reader that died is taken over.
+class ReaderLock {
+public:
+    ReaderLock();
+    ~ReaderLock();
+    // False only when another reader of this user holds the lock. Where no
+    // lock can be made at all, the reader runs unguarded.
+    bool acquire(const QString& workFolder = normalWorkFolder());
+
+private:
+    std::unique_ptr<QLockFile> file_;
+};
 
 // Deletes the files of one folder, then the folder. Sub-folders and files
 // without write permission (the read-only mark) stay, and so does the folder

@@ -16,6 +16,10 @@ public:
     virtual MsgAnswer messageBox(const QString& text, const QString& caption, MsgIcon icon,
                                  MsgButtons buttons) = 0;
 
+    // Closes every box still open as if the reader had pressed Esc: the
+    // reader is ending and no question may keep it alive.
+    virtual void dismissAll() {}
+
     void inform(const QString& text, const QString& caption = {}) {
         messageBox(text, caption, MsgIcon::None, MsgButtons::Ok);
     }

@@ -1,16 +1,20 @@
 #include "IssueAssets.h"
 #include "app/Options.h"
+#include "app/Reader.h"
 #include "app/TForm1.h"
 #include "config/IssueConfig.h"
 #include "platform/AppTitle.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "support/FakeServices.h"
+#include "support/ScopedEnv.h"
 #include "support/TempIssue.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPainter>
+#include <QTimer>
+#include <QToolTip>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -44,6 +48,49 @@ TEST(Options, ParsesTheCommandLine) {
     }
 }
 
+TEST(IssueProblem, NamesWhatIsMissing) {
+    TempIssue dev, packed, empty;
+    dev.write("sys/engine.INI", "[Main]\r\n");
+    packed.write("Engine.pak", "x");
+    const struct {
+        QString dir;
+        bool develop;
+        const char* problem;
+    } cases[] = {
+        {dev.path(), true, ""},
+        {packed.path(), false, ""},
+        {empty.path(), true, "Sys/Engine.ini is missing"},
+        {empty.path(), false, "Engine.pak is missing"},
+        {dev.path() + "/nowhere", true, "the folder does not exist"},
+    };
+    for (const auto& c : cases) {
+        app::StartOptions o;
+        o.issueDir = c.dir;
+        o.developMode = c.develop;
+        EXPECT_EQ(app::issueProblem(o), QString::fromLatin1(c.problem)) << c.dir.toStdString();
+    }
+}
+
+TEST(ScreenScale, BoxesAndTooltipsGrowWithTheScreen) {
+    const QFont before = QApplication::font();
+    const double size = before.pointSizeF();
+    app::scaleInterfaceToScreen(QSize(1920, 1080)); // 1.8 times
+    EXPECT_NEAR(QApplication::font().pointSizeF(), size * 1.8, 0.01);
+    EXPECT_NEAR(QToolTip::font().pointSizeF(), size * 1.8, 0.01);
+    app::scaleInterfaceToScreen(QSize(800, 600));
+    EXPECT_NEAR(QApplication::font().pointSizeF(), size * 1.8, 0.01); // no smaller than 1x
+    QApplication::setFont(before);
+    QToolTip::setFont(before);
+}
+
+TEST(LinuxDialogs, DismissAllAnswersAnOpenQuestionAsEsc) {
+    platform::LinuxDialogs dialogs;
+    QTimer::singleShot(50, [&dialogs] { dialogs.dismissAll(); });
+    EXPECT_EQ(dialogs.messageBox("Opravdu?", "Ukončení", platform::MsgIcon::Question,
+                                 platform::MsgButtons::YesNo),
+              platform::MsgAnswer::No);
+}
+
 TEST(Friday13, EnglishOrCzechWeekdayOnTheThirteenth) {
     const struct {
         QDate date;
@@ -70,6 +117,7 @@ namespace {
 
 // A reader wired to fakes that write into the platform's call log.
 struct Harness {
+    test::ScopedEnv env; // the title the issue sets goes back
     TempIssue issue;
     platform::FakePlatform fake;
     std::unique_ptr<config::IssueConfig> cfg;
@@ -130,8 +178,9 @@ TEST(Startup, RunsInItsOrderAndShutsDownInReverse) {
 }
 
 TEST(Startup, NormalModeClearsTheLeftOverFolderAndUnpacksIntoIt) {
+    test::ScopedEnv env;
     QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    env.set("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     Harness h;
     auto& form = h.make(false);
     const QString work = h.cfg->TempDir();
@@ -148,12 +197,12 @@ TEST(Startup, NormalModeClearsTheLeftOverFolderAndUnpacksIntoIt) {
     form.close();
     EXPECT_FALSE(QFileInfo::exists(work));
     EXPECT_EQ(h.fake.log.calls.last(), QStringLiteral("desktop.giveBack"));
-    qunsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST(Startup, RefusesAWorkingFolderThatIsALink) {
+    test::ScopedEnv env;
     QTemporaryDir runtime, elsewhere;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    env.set("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     QDir().mkpath(runtime.path() + "/vellora");
     QFile::link(elsewhere.path(), runtime.path() + "/vellora/Engine.tmp");
     QFile keep(elsewhere.path() + "/keep.txt");
@@ -167,19 +216,18 @@ TEST(Startup, RefusesAWorkingFolderThatIsALink) {
     EXPECT_TRUE(h.fake.log.matching("desktop").isEmpty());
     EXPECT_TRUE(h.fake.log.matching("ExtractArchive").isEmpty());
     EXPECT_TRUE(QFileInfo::exists(elsewhere.path() + "/keep.txt"));
-    qunsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST(Startup, UnpackingFailureEndsBeforeTheDesktopIsTaken) {
+    test::ScopedEnv env;
     QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    env.set("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     Harness h;
     config::IssueConfig cfg(h.issue.path(), false, config::Codepage(), h.fake.preferences);
     h.services.archives.extractAnswer = false;
     app::TForm1 form(h.fake.bundle(), cfg, h.cursors, h.services.bundle());
     EXPECT_FALSE(form.FormCreate());
     EXPECT_TRUE(h.fake.log.matching("desktop").isEmpty());
-    qunsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST(Startup, SurvivesAnIssueWithoutItsFiles) {
@@ -191,7 +239,6 @@ TEST(Startup, SurvivesAnIssueWithoutItsFiles) {
     EXPECT_TRUE(h.fake.dialogs.shown.empty());
 
     // A background named but missing stays black without a message too.
-    h.issue.write("Sys/Engine.ini", "[Main]\r\nPozadiPic=missing.jpg\r\nTitle=\r\n");
     Harness h2;
     h2.issue.write("Sys/Engine.ini", "[Main]\r\nPozadiPic=missing.jpg\r\n");
     auto& form2 = h2.make();
@@ -207,13 +254,29 @@ TEST(Startup, LoadsBackgroundAndRegistersIssueFonts) {
     bg.fill(Qt::darkGreen);
     QDir().mkpath(h.issue.file("Pictures"));
     bg.save(h.issue.file("Pictures/POZADI.JPG"), "JPG");
+    // An installed face renamed to a family no system has, so only the
+    // issue's file can bring it.
     QFile font("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
-    if (font.open(QIODevice::ReadOnly))
-        h.issue.write("Sys/Issue.TTF", font.readAll());
-    const int before = QFontDatabase::families().size();
+    ASSERT_TRUE(font.open(QIODevice::ReadOnly));
+    QByteArray ttf = font.readAll();
+    const QString from = QStringLiteral("DejaVu Sans Mono"),
+                  to = QStringLiteral("Vellora TestMono");
+    ttf.replace(from.toLatin1(), to.toLatin1());
+    auto utf16be = [](const QString& t) {
+        QByteArray b;
+        for (QChar c : t)
+            b += '\0', b += static_cast<char>(c.unicode());
+        return b;
+    };
+    ttf.replace(utf16be(from), utf16be(to));
+    h.issue.write("Sys/Issue.TTF", ttf);
+    ASSERT_FALSE(QFontDatabase::families().contains(to));
+
     auto& form = h.make();
     ASSERT_TRUE(form.FormCreate());
     EXPECT_EQ(form.scene().background.size(), QSize(400, 300));
+    EXPECT_TRUE(QFontDatabase::families().contains(to));
+    EXPECT_EQ(QFontInfo(QFont(to)).family(), to);
 
     // The picture is centred on the black 800x600 screen.
     QImage shot(800, 600, QImage::Format_RGB32);
@@ -222,9 +285,6 @@ TEST(Startup, LoadsBackgroundAndRegistersIssueFonts) {
     p.end();
     EXPECT_EQ(QColor(shot.pixel(10, 10)), QColor(Qt::black));
     EXPECT_NE(QColor(shot.pixel(400, 300)), QColor(Qt::black));
-    if (font.isOpen()) {
-        EXPECT_GE(QFontDatabase::families().size(), before);
-    }
 }
 
 TEST(EscKey, AsksAndClosesOnlyOnYes) {

@@ -1,7 +1,7 @@
 #include "article/ArticleEngine.h"
 #include "platform/fake/FakePlatform.h"
 #include "screen/CursorTable.h"
-#include "support/TempIssue.h"
+#include "support/IssuePage.h"
 
 #include <QFontMetrics>
 #include <gtest/gtest.h>
@@ -12,32 +12,8 @@ using vellora::test::TempIssue;
 
 namespace {
 
-// An issue with articles written on the spot, and an engine reading it.
-struct Page {
-    TempIssue issue;
-    platform::FakePlatform fake;
-    config::IssueConfig cfg{issue.path(), true, config::Codepage("windows-1250"), fake.preferences};
-    article::ArticleEngine engine{cfg, fake.dialogs};
-    // The screen cursors the engine asks for, in order.
-    struct Host : article::PageHost {
-        std::vector<int> cursors;
-        void setScreenCursor(int n) override { cursors.push_back(n); }
-    } host;
-    std::vector<int>& cursors = host.cursors;
-
-    Page(int width = 581, int panelHeight = 480) {
-        engine.setTextArea(QRect(200, 88, 577, panelHeight), width);
-        engine.setHost(&host);
-    }
-    void write(const QString& name, const QStringList& lines) {
-        issue.write("Texts/" + name, lines.join("\r\n").toLatin1() + "\r\n");
-    }
-    const QImage& open(const QStringList& lines) {
-        write("a.txt", lines);
-        engine.Otevri_Clanek("a.txt", true, true);
-        return engine.pageImage();
-    }
-};
+// The layout tests' page: an engine over an issue written on the spot.
+using Page = test::IssuePage;
 
 // The page a test expects, drawn with the canvas primitives themselves.
 QImage drawn(int width, int height, const std::function<void(article::PageCanvas&)>& draw) {
@@ -331,7 +307,7 @@ TEST(MissingArticle, ErrorArticleOrMessage) {
     page.write("sub/chyba2.txt", {"x"});
     page.engine.Otevri_Clanek("missing.txt", true, true);
     EXPECT_EQ(page.fake.dialogs.shown.size(), 2u);
-    EXPECT_EQ(page.cursors.back(), screen::cursors::crDefault);
+    EXPECT_EQ(page.host.screenCursors.back(), screen::cursors::crDefault);
 }
 
 TEST(LayoutError, StopsAtTheCommandAndKeepsWhatWasDrawn) {
@@ -352,7 +328,7 @@ TEST(LayoutError, StopsAtTheCommandAndKeepsWhatWasDrawn) {
         c.textOut(10, 0, "first");
     });
     EXPECT_EQ(img, want);
-    EXPECT_EQ(page.cursors.back(), screen::cursors::crDefault);
+    EXPECT_EQ(page.host.screenCursors.back(), screen::cursors::crDefault);
 
     // A size that is no number fails already while the page is measured.
     Page measuring;
@@ -403,8 +379,7 @@ TEST(BadInput, LaysOutOrStopsWithoutCrashing) {
     small.fill(Qt::white);
     for (const auto& c : cases) {
         Page page;
-        QDir().mkpath(page.issue.file("Pictures"));
-        small.save(page.issue.file("Pictures/w.bmp"));
+        page.picture("w.bmp", small);
         page.issue.write("Texts/a.txt", c.bytes);
         page.engine.Otevri_Clanek("a.txt", true, true);
         EXPECT_FALSE(page.engine.pageImage().isNull()) << c.what;

@@ -9,6 +9,7 @@
 #include "config/WorkFolder.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/linux/LinuxPlatform.h"
+#include "support/ScopedEnv.h"
 #include "support/TempIssue.h"
 
 #include <QSettings>
@@ -261,38 +262,66 @@ TEST(SettingsPreferences, StoresStringsUnderTheReadersKey) {
 }
 
 TEST(ProgramSettings, EnvironmentOverridesTheFile) {
+    test::ScopedEnv env;
     QTemporaryDir dir;
     const QString file = dir.path() + "/vellora.ini";
     {
         QSettings s(file, QSettings::IniFormat);
         s.setValue("CodePage", "iso-8859-2");
     }
-    qputenv("VELLORA_SETTINGS", file.toLocal8Bit());
-    qunsetenv("VELLORA_CODEPAGE");
+    env.set("VELLORA_SETTINGS", file.toLocal8Bit());
+    env.unset("VELLORA_CODEPAGE");
     EXPECT_EQ(config::ProgramSettings::load().codePage, QStringLiteral("iso-8859-2"));
-    qputenv("VELLORA_CODEPAGE", "windows-1252");
+    env.set("VELLORA_CODEPAGE", "windows-1252");
     EXPECT_EQ(config::ProgramSettings::load().codePage, QStringLiteral("windows-1252"));
-    qunsetenv("VELLORA_CODEPAGE");
-    qputenv("VELLORA_SETTINGS", (dir.path() + "/missing.ini").toLocal8Bit());
+    env.unset("VELLORA_CODEPAGE");
+    env.set("VELLORA_SETTINGS", (dir.path() + "/missing.ini").toLocal8Bit());
     EXPECT_EQ(config::ProgramSettings::load().codePage, QStringLiteral("windows-1250"));
-    qunsetenv("VELLORA_SETTINGS");
+    EXPECT_EQ(config::ProgramSettings::load().problem(), QString());
+
+    // A code page iconv does not know is refused, naming where it came from.
+    env.set("VELLORA_CODEPAGE", "bogus");
+    const QString problem = config::ProgramSettings::load().problem();
+    EXPECT_TRUE(problem.contains("\"bogus\"")) << problem.toStdString();
+    EXPECT_TRUE(problem.contains("VELLORA_CODEPAGE")) << problem.toStdString();
+    env.unset("VELLORA_CODEPAGE");
+    {
+        QSettings s(file, QSettings::IniFormat);
+        s.setValue("CodePage", "nonsense-99");
+    }
+    env.set("VELLORA_SETTINGS", file.toLocal8Bit());
+    EXPECT_TRUE(config::ProgramSettings::load().problem().contains(file));
 }
 
 TEST(WorkFolder, NormalModeIsPrivatePerUser) {
+    test::ScopedEnv env;
     QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    env.set("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     EXPECT_EQ(config::normalWorkFolder(), runtime.path() + "/vellora/Engine.tmp");
-    qputenv("XDG_RUNTIME_DIR", "/no/such/folder");
+    env.set("XDG_RUNTIME_DIR", "/no/such/folder");
     EXPECT_TRUE(config::normalWorkFolder().endsWith(
         QStringLiteral("/vellora-%1/Engine.tmp").arg(::getuid())));
 
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    env.set("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     const QString work = config::normalWorkFolder();
     EXPECT_EQ(config::prepareWorkFolder(work), QString());
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(runtime.path() + "/vellora").constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-    qunsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST(ReaderLock, OneReaderPerUser) {
+    QTemporaryDir runtime;
+    const QString work = runtime.path() + "/vellora/Engine.tmp";
+    {
+        config::ReaderLock first, second;
+        EXPECT_TRUE(first.acquire(work));
+        EXPECT_FALSE(second.acquire(work));
+        EXPECT_FALSE(QFileInfo::exists(work)); // the second touched nothing
+    }
+    // Taken again once the first reader has ended.
+    config::ReaderLock next;
+    EXPECT_TRUE(next.acquire(work));
 }
 
 TEST(WorkFolder, RefusesSymbolicLinks) {

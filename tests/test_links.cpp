@@ -1,8 +1,7 @@
 #include "article/ArticleEngine.h"
 #include "platform/fake/FakePlatform.h"
 #include "screen/CursorTable.h"
-#include "support/FakeServices.h"
-#include "support/TempIssue.h"
+#include "support/IssuePage.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,45 +14,11 @@ using vellora::test::TempIssue;
 namespace {
 
 // A page with links; what following them asks for lands in the call log.
-struct LinkPage {
-    TempIssue issue;
-    platform::FakePlatform fake;
-    config::IssueConfig cfg{issue.path(), true, config::Codepage(), fake.preferences};
-    test::FakeServices services{fake.log, issue.path()};
-    article::ArticleEngine engine{
-        cfg, fake.dialogs, {&fake.shell, &services.sound, &services.viewer, &services.archives}};
-    // The screen around the page: the pointer where the test puts it.
-    struct Host : article::PageHost {
-        int pageCursor = 0;
-        QPoint pointer;
-        void setPageCursor(int c) override { pageCursor = c; }
-        QPoint pointerOnScreen() override { return pointer; }
-    } host;
-
+struct LinkPage : test::IssuePage {
     LinkPage() {
         issue.write("Sys/Engine.ini", "[EventsSounds]\r\ndmLinkOver=over\r\ndmLinkVideo=video\r\n"
                                       "dmLinkArchive=archive\r\ndmLinkPicFS=pics\r\n"
                                       "dmLinkFile=file\r\n");
-        engine.setHost(&host);
-    }
-    void open(const QStringList& lines, const QString& name = "a.txt") {
-        issue.write("Texts/" + name, lines.join("\r\n").toLatin1());
-        engine.Otevri_Clanek(name, true, true);
-    }
-    void click(int x, int y) { engine.TxtImageMouseDown(Qt::LeftButton, x, y); }
-    // A page exactly the given height: one picture of it ("#600" gives 600),
-    // in a text area of the given height.
-    void openTall(int height, int panelHeight = 480) {
-        engine.setTextArea(QRect(200, 88, 577, panelHeight), 581);
-        if (height == 600) {
-            open({"#600"});
-            return;
-        }
-        QImage pic(10, height, QImage::Format_RGB32);
-        pic.fill(Qt::blue);
-        QDir().mkpath(issue.file("Pictures"));
-        pic.save(issue.file("Pictures/tall.bmp"));
-        open({"#PIC tall.bmp"});
     }
 };
 
@@ -244,7 +209,7 @@ TEST(Scrolling, TicksStopAtTheEndsAndWhenThePointerLeaves) {
     for (int i = 0; i < 20; ++i)
         page.engine.Tmr_ScrollTimer();
     EXPECT_EQ(page.engine.scroll().TxtImageTop, 480 - 1000);
-    EXPECT_TRUE(page.engine.hoverScrolling());
+    EXPECT_FALSE(page.engine.hoverScrolling()); // at the end the timer rests
 
     page.engine.TxtImageMouseMove(300, 300, p.top() + 1); // 39 toward the top
     page.host.pointer = QPoint(100, 100);                 // outside: one more step, then off
@@ -280,23 +245,26 @@ TEST(Scrolling, APointerMovingInTheBandKeepsTheBeat) {
 }
 
 TEST(Scrolling, ATickAtTheEndDrawsNothing) {
-    struct CountingHost : article::PageHost {
-        int scrolls = 0;
-        void scrolled() override { ++scrolls; }
-        QPoint pointerOnScreen() override { return {400, 560}; }
-    } host;
     LinkPage page;
     page.openTall(1000);
-    page.engine.setHost(&host);
+    page.host.pointer = QPoint(400, 560);
     const QRect p = page.engine.page().Panel1;
+    page.host.scrolls = 0;
     page.engine.TxtImageMouseMove(300, 300, p.top() + 1); // toward the top, already there
     page.engine.Tmr_ScrollTimer();
-    EXPECT_EQ(host.scrolls, 0);
+    EXPECT_EQ(page.host.scrolls, 0);
+    EXPECT_FALSE(page.engine.hoverScrolling()); // resting costs nothing
+    page.engine.scrollBy(-50); // the wheel moves the page: back to the top by itself
+    EXPECT_TRUE(page.engine.hoverScrolling());
+    page.engine.Tmr_ScrollTimer();
+    page.engine.Tmr_ScrollTimer();
+    EXPECT_EQ(page.engine.scroll().TxtImageTop, 0);
+    page.host.scrolls = 0;
     page.engine.TxtImageMouseMove(300, 300, p.bottom()); // toward the end: it moves
     page.engine.Tmr_ScrollTimer();
-    EXPECT_EQ(host.scrolls, 1);
+    EXPECT_EQ(page.host.scrolls, 1);
     page.engine.scrollBy(-100000);
-    const int before = host.scrolls;
+    const int before = page.host.scrolls;
     page.engine.Tmr_ScrollTimer(); // at the end now
-    EXPECT_EQ(host.scrolls, before);
+    EXPECT_EQ(page.host.scrolls, before);
 }

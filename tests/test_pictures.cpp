@@ -1,7 +1,7 @@
 #include "IssueAssets.h"
 #include "article/ArticleEngine.h"
 #include "platform/fake/FakePlatform.h"
-#include "support/TempIssue.h"
+#include "support/IssuePage.h"
 
 #include <QBuffer>
 #include <QtEndian>
@@ -22,24 +22,14 @@ QByteArray bmp(QSize size, QColor colour) {
     return bytes;
 }
 
-struct PicturePage {
-    TempIssue issue;
-    platform::FakePlatform fake;
-    config::IssueConfig cfg{issue.path(), true, config::Codepage(), fake.preferences};
-    article::ArticleEngine engine{cfg, fake.dialogs};
-
+// A page with a white, a blue and a green picture to place.
+struct PicturePage : test::IssuePage {
     PicturePage() {
         issue.write("Pictures/white.bmp", bmp({8, 8}, Qt::white));
         issue.write("Pictures/pic.bmp", bmp({100, 50}, Qt::blue));
-        issue.write("Pictures/w200.jpg", QByteArray());
         QImage j(200, 40, QImage::Format_RGB32);
         j.fill(Qt::green);
-        j.save(issue.file("Pictures/w200.jpg"), "JPG");
-    }
-    const QImage& open(const QStringList& lines) {
-        issue.write("Texts/a.txt", lines.join("\r\n").toLatin1());
-        engine.Otevri_Clanek("a.txt", true, true);
-        return engine.pageImage();
+        picture("w200.jpg", j);
     }
 };
 
@@ -184,8 +174,12 @@ TEST(Table, CentredByTheTitleAndTheFontRestored) {
     const int x = 400 - m.textWidth("Titulek") / 2;
     // The body box's top edge, two pixels wide, in the frame colour.
     const QImage& img = page.engine.pageImage();
-    EXPECT_TRUE(at(img, x + 100, 28) == QColor(Qt::red) || at(img, x + 100, 30) == QColor(Qt::red));
+    // A two-pixel pen on row 29 covers rows 28 and 29, as the platform's
+    // wide pens do.
+    EXPECT_NE(at(img, x + 100, 27), QColor(Qt::red));
+    EXPECT_EQ(at(img, x + 100, 28), QColor(Qt::red));
     EXPECT_EQ(at(img, x + 100, 29), QColor(Qt::red));
+    EXPECT_NE(at(img, x + 100, 30), QColor(Qt::red));
     EXPECT_EQ(page.engine.pageFont().Name, QStringLiteral("Arial"));
     EXPECT_TRUE(page.engine.pageFont().Underline);
     EXPECT_EQ(page.engine.page().Tabulka.Producer, QStringLiteral("85"));

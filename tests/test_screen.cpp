@@ -247,7 +247,7 @@ TEST(Metafiles, DrawShapesAtTheirOwnSize) {
     EXPECT_EQ(qAlpha(placeable.image.pixel(80, 30)), 0);
 }
 
-TEST(Metafiles, BrokenFilesAreErrors) {
+TEST(Metafiles, BrokenFilesFailAndDamagedRecordsAreSkipped) {
     const QByteArray emf = assets::writeEmf({100, 60}, {{false, QRect(1, 1, 5, 5), 0xFF0000}});
     const QByteArray wmf = assets::writeWmf({100, 60}, 0, {{false, QRect(1, 1, 5, 5), 0xFF0000}});
     QByteArray hugeEmf = emf;

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -79,9 +80,20 @@ MsgAnswer escapeAnswer(const std::vector<ButtonSpec>& specs) {
 
 int signalPipe[2] = {-1, -1};
 
+volatile sig_atomic_t terminationRequests = 0;
+
 void onTerminationSignal(int sig) {
+    // A second request while the reader is still ending ends it at once.
+    if (terminationRequests != 0) {
+        ::signal(sig, SIG_DFL);
+        ::raise(sig);
+        return;
+    }
+    terminationRequests = 1;
+    const int saved = errno;
     const char byte = static_cast<char>(sig);
     [[maybe_unused]] auto n = ::write(signalPipe[1], &byte, 1);
+    errno = saved;
 }
 
 } // namespace
@@ -103,7 +115,9 @@ MsgAnswer LinuxDialogs::messageBox(const QString& text, const QString& caption, 
     box.show();
     if (grabber)
         box.grabKeyboard();
+    open_.emplace_back(&box);
     box.exec();
+    std::erase_if(open_, [&box](const QPointer<QDialog>& d) { return !d || d == &box; });
     if (grabber) {
         box.releaseKeyboard();
         grabber->grabKeyboard();
@@ -112,6 +126,12 @@ MsgAnswer LinuxDialogs::messageBox(const QString& text, const QString& caption, 
         if (box.clickedButton() == button)
             return answer;
     return escapeAnswer(specs);
+}
+
+void LinuxDialogs::dismissAll() {
+    for (const auto& box : open_)
+        if (box)
+            box->reject();
 }
 
 MsgAnswer ConsoleDialogs::messageBox(const QString& text, const QString& caption, MsgIcon,
@@ -254,6 +274,7 @@ void SettingsPreferences::write(const QString& name, const QString& value) {
 TerminationWatcher::TerminationWatcher(QObject* parent) : QObject(parent) {
     if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
+    terminationRequests = 0;
     notifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
         char byte = 0;

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <memory>
 
+class QDialog;
 class QSocketNotifier;
 
 namespace vellora::platform {
@@ -15,6 +16,10 @@ class LinuxDialogs : public Dialogs {
 public:
     MsgAnswer messageBox(const QString& text, const QString& caption, MsgIcon icon,
                          MsgButtons buttons) override;
+    void dismissAll() override;
+
+private:
+    std::vector<QPointer<QDialog>> open_;
 };
 
 // Message boxes for the command-line tools: the text goes to standard error

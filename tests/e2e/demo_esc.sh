@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
-# Starts the real reader on the demo issue in its own X server, checks that
-# the navigation screen shows the issue, answers Esc's question with Yes and
-# expects the reader to end cleanly.
+# Starts the real reader on the demo issue in its own X server and checks how
+# it ends: a second reader is refused while it runs, SIGTERM ends it even
+# with a question open, and Esc answered with Yes ends it cleanly. A folder
+# without an issue is refused with a message before anything starts.
 reader=$1
 issue=$2
 . "$(dirname "$0")/lib.sh"
 start_x
+
+# No issue: a message box, then exit status 1.
+"$reader" --issue "$work/nowhere" /develope >"$work/reader.log" 2>&1 &
+pid=$!
+wait_window "Chyba" "a missing issue showed no message"
+xdotool key Return
+expect_end "the missing issue's message" 1
+grep -q "the folder does not exist" "$work/reader.log" || fail "stderr does not say what is missing"
+
 start_reader "$reader" "$issue"
-sleep 1
 
 # Left of the article panel the scaled background picture shows, not black.
 centre=0
@@ -19,13 +28,35 @@ for _ in $(seq 40); do
 done
 [ "${centre:-0}" -gt 0 ] || fail "the navigation screen is black"
 
-for _ in $(seq 20); do
-  xdotool key Escape
-  sleep 0.5
-  xdotool search --name "Ukončení diskmagu" >/dev/null 2>&1 && break
-done
-xdotool search --name "Ukončení diskmagu" >/dev/null 2>&1 || fail "Esc asked nothing"
-xdotool key Return
+# A second reader says so and ends, leaving the first one running.
+first=$pid
+"$reader" --issue "$issue" /develope >"$work/second.log" 2>&1 &
+pid=$!
+wait_window "Vellora engine" "the second reader showed no message"
+# The first reader holds the keyboard: the box's OK is clicked.
+click_ok "Vellora engine"
+expect_end "the second reader's message" 1
+pid=$first
+kill -0 "$pid" 2>/dev/null || fail "the second reader ended the first"
 
+# SIGTERM with Esc's question open: the question goes and the reader ends.
+ask() {
+  for _ in $(seq 20); do
+    xdotool key Escape
+    for _ in $(seq 5); do
+      xdotool search --name "Ukončení diskmagu" >/dev/null 2>&1 && return 0
+      sleep 0.1
+    done
+  done
+  fail "Esc asked nothing"
+}
+ask
+kill -TERM "$pid"
+expect_clean_end "SIGTERM with a question open"
+
+# Esc answered with Yes.
+start_reader "$reader" "$issue"
+ask
+xdotool key Return
 expect_clean_end "Yes to the question"
-echo "reader ended through Esc"
+echo "reader ends as it should"

@@ -9,7 +9,7 @@ start_x
 
 # Screen point of a point of the 800x600 screen.
 at() { echo $(($1 * 128 / 100)) $(($2 * 128 / 100)); }
-move() { xdotool mousemove $(at "$1" "$2"); sleep 0.4; }
+move() { xdotool mousemove $(at "$1" "$2"); }
 shot() { import -window root "$work/$1.png" 2>/dev/null || fail "no screenshot"; }
 # The colour of a screen pixel of the 800x600 screen, as "r,g,b".
 pixel() {
@@ -37,11 +37,33 @@ until_shown() { # what, name, check...
   fail "$what"
 }
 dark() { ! lit "$@"; }
-differs() { [ "$(panel "$1")" != "$(panel "$2")" ]; }
 same() { [ "$(panel "$1")" = "$(panel "$2")" ]; }
 
+# The top of an article's page as the page tool lays it out: what the panel
+# shows of it, from the page's fifth column.
+render() {
+  "$reader" --render "$1" --out "$work/$1.page.png" --issue "$issue" /develope >/dev/null 2>&1 ||
+    fail "the page tool cannot lay out $1"
+  convert "$work/$1.page.png" -crop 577x480+4+0 +repage "$work/$1.top.png"
+}
+# How far the panel of a screenshot is from an article's page: 0 the same,
+# 1 as far as can be.
+distance() { # shot, article
+  convert "$work/$1.png" -crop 738x614+256+113 +repage -resize '577x480!' "$work/$1.panel.png"
+  compare -metric RMSE "$work/$1.panel.png" "$work/$2.top.png" null: 2>&1 |
+    sed -n 's/.*(\(.*\))/\1/p'
+}
+# The panel shows the article, and not the one it showed before.
+shows() { # shot, article, the article before
+  local near far
+  near=$(distance "$1" "$2")
+  far=$(distance "$1" "$3")
+  python3 -c "import sys; sys.exit(0 if $near < 0.15 and $near < $far else 1)"
+}
+for a in uvod.txt hry.txt odkazy.txt; do render "$a"; done
+
 start_reader "$reader" "$issue"
-sleep 1.5
+until_shown "the first rubric's article is not on show" start shows start uvod.txt odkazy.txt
 
 move 400 30 # the background: the first rubric is lit
 until_shown "the first rubric is not lit at start" start lit start 30 105
@@ -58,21 +80,19 @@ xdotool click 1 # nothing on the background
 move 100 182
 xdotool click 1 # open the second rubric
 move 400 30
-until_shown "the rubric's article did not open" rubric2 differs start rubric2
+until_shown "the rubric's article did not open" rubric2 shows rubric2 hry.txt uvod.txt
 until_shown "the clicked rubric is not the selected one" rubric2 lit rubric2 30 165
 
 move 100 361 # the "Odkazy" item
 xdotool click 1
-until_shown "the item's article did not open" links differs links rubric2
-sleep 0.5
-shot links
+until_shown "the item's article did not open" links shows links odkazy.txt hry.txt
 
 # The first link of the page, from the page tool's own layout.
 read -r lx ly < <("$reader" --page-info odkazy.txt --issue "$issue" /develope 2>/dev/null |
   python3 -c 'import json,sys; l=json.load(sys.stdin)["links"][0]; print((l["left"]+l["right"])//2, (l["top"]+l["bottom"])//2)')
 move $((200 - 4 + lx)) $((88 + ly))
 xdotool click 1
-until_shown "the link did not open its article" followed differs followed links
+until_shown "the link did not open its article" followed shows followed hry.txt odkazy.txt
 
 move 400 300
 xdotool click 3 # step back

@@ -21,6 +21,19 @@ start_x() {
   unset QT_QPA_PLATFORM
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(dirname "$0")/../lsan.supp}
   export XDG_CONFIG_HOME=$work/config
+  # The per-user lock and working folder of these readers, apart from any
+  # reader the developer runs.
+  export XDG_RUNTIME_DIR=$work/run
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+}
+
+# Waits for a window whose title holds the text.
+wait_window() { # title, what
+  for _ in $(seq 50); do
+    xdotool search --name "$1" >/dev/null 2>&1 && return 0
+    sleep 0.2
+  done
+  fail "$2"
 }
 
 start_reader() { # reader, issue
@@ -33,7 +46,14 @@ start_reader() { # reader, issue
   fail "no main window with the issue's title"
 }
 
-expect_clean_end() { # what ended it
+# Clicks the only button of a message box, at the bottom right of the box.
+click_ok() { # title
+  local X Y WIDTH HEIGHT WINDOW SCREEN
+  eval "$(xdotool search --name "$1" getwindowgeometry --shell %1)"
+  xdotool mousemove $((X + WIDTH * 76 / 100)) $((Y + HEIGHT * 71 / 100)) click 1
+}
+
+expect_end() { # what ended it, exit status wanted
   for _ in $(seq 50); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.2
@@ -42,5 +62,6 @@ expect_clean_end() { # what ended it
   wait "$pid"
   local status=$?
   pid=""
-  [ "$status" -eq 0 ] || fail "exit status $status after $1"
+  [ "$status" -eq "$2" ] || fail "exit status $status after $1, wanted $2"
 }
+expect_clean_end() { expect_end "$1" 0; }

@@ -7,15 +7,19 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <climits>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace vellora;
@@ -25,8 +29,13 @@ namespace {
 // The pointer resting in the lower scroll band, and a cursor to set.
 struct BenchHost : article::PageHost {
     int cursor = 0;
+    std::function<void()> onScroll;
     QPoint pointerOnScreen() override { return {400, 560}; }
     void setPageCursor(int c) override { cursor = c; }
+    void scrolled() override {
+        if (onScroll)
+            onScroll();
+    }
 };
 
 struct Reader {
@@ -154,6 +163,33 @@ void idleReader() {
     std::printf("idle reader: %.2f s of CPU in 5 s (%.1f%%)\n", used, used / 5 * 100);
 }
 
+// The pointer resting in the lower scroll band of a page that cannot move:
+// the scroll timer runs, and each tick must cost next to nothing.
+void idleAtTheEdge() {
+    Reader r({"A short page.", "Nothing to scroll."});
+    QImage frame(1920, 1080, QImage::Format_RGB32);
+    r.host.onScroll = [&] {
+        QPainter p(&frame);
+        r.view->render(&p);
+    };
+    const QRect panel = r.engine->page().Panel1;
+    r.engine->TxtImageMouseMove(300, 300, panel.bottom() - 5);
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    QEventLoop loop;
+    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    loop.exec();
+    getrusage(RUSAGE_SELF, &after);
+    auto seconds = [](const rusage& u) {
+        return u.ru_utime.tv_sec + u.ru_stime.tv_sec +
+               (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    };
+    const double used = seconds(after) - seconds(before);
+    std::printf("pointer at the edge of a page that cannot move: %.1f%% CPU over 3 s "
+                "(goal: as idle, 0%%)\n",
+                used / 3 * 100);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -161,6 +197,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     hoverScrollTicks();
+    idleAtTheEdge();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     idleReader();

@@ -348,7 +348,9 @@ int main(int argc, char** argv) {
         links << QStringLiteral("Další řádek %1: stránka je delší než textová plocha a "
                                 "posouvá se u jejího okraje.")
                      .arg(i);
-    links << QStringLiteral("#LNKT Zpět na úvod,clanek,uvod.txt");
+    // Links are measured in the page font and drawn in the taller link font:
+    // an empty line at the end keeps the last one on the page.
+    links << QStringLiteral("#LNKT Zpět na úvod,clanek,uvod.txt") << QString();
     links.insert(8, QStringLiteral("#LNKT Recenze s tabulkou,CLANEK,recenze.txt"));
     links.insert(9, QStringLiteral("#LNKT Stránka plná obrázků,CLANEK,obrazky.txt"));
     writeText(QStringLiteral("Texts/odkazy.txt"), links);
@@ -378,34 +380,26 @@ int main(int argc, char** argv) {
               {QStringLiteral("#BCK dlazdice.bmp,TILE"),
                QStringLiteral("#FONT Verdana,16,X--,clYellow #ALIGN CENTER"),
                QStringLiteral("Obrázky a jejich ozdoby"),
-               QStringLiteral("#FONT Verdana,10,---,clWhite"),
-               QStringLiteral("#SHADOWS ON"),
-               QStringLiteral("#PIC obr1.jpg,Stín"),
-               QString(),
-               QString(),
-               QStringLiteral("#BORDERS clSilver"),
-               QStringLiteral("#PIC obr2.bmp,Stín a rámeček"),
-               QString(),
-               QString(),
-               QStringLiteral("#ALIGN LEFT #SHADOWS OFF"),
-               QStringLiteral("#PIC kresba.emf,Metasoubor EMF"),
-               QString(),
-               QString(),
+               QStringLiteral("#FONT Verdana,10,---,clWhite"), QStringLiteral("#SHADOWS ON"),
+               QStringLiteral("#PIC obr1.jpg,Stín"), QString(), QString(),
+               QStringLiteral("#BORDERS clSilver"), QStringLiteral("#PIC obr2.bmp,Stín a rámeček"),
+               QString(), QString(), QStringLiteral("#ALIGN LEFT #SHADOWS OFF"),
+               QStringLiteral("#PIC kresba.emf,Metasoubor EMF"), QString(), QString(),
                QStringLiteral("#ALIGN RIGHT #BORDERS OFF"),
-               QStringLiteral("#PIC kresba.wmf,Metasoubor WMF"),
-               QString(),
-               QString(),
+               QStringLiteral("#PIC kresba.wmf,Metasoubor WMF"), QString(), QString(),
                QStringLiteral("#ALIGN CENTER #SHADOWS ON #BORDERS clYellow"),
-               QStringLiteral("#PIC rub_hry.gif,GIF se stínem"),
-               QString(),
-               QString(),
+               QStringLiteral("#PIC rub_hry.gif,GIF se stínem"), QString(), QString(),
                QStringLiteral("#PICXY obr3.jpg,20,120,Pevné místo"),
                QStringLiteral("#PICXY obr1.jpg,400,120"),
-               QStringLiteral("#PICXY kresba.emf,C,700,Uprostřed"),
+               QStringLiteral("#PICXY kresba.emf,C,790,Uprostřed"),
                QStringLiteral("#SHADOWS OFF #BORDERS OFF"),
                QStringLiteral("#TABDATA Obrázková strana,Vellora,486 DX,Pentium,85"),
-               QStringLiteral("#TAB 360,600,clTeal"),
-               QStringLiteral("#PICXY obr2.bmp,20,640,Dole")});
+               QStringLiteral("#TAB 360,600,clTeal"), QStringLiteral("#PICXY obr2.bmp,20,640,Dole"),
+               // Pictures at fixed places take no height of the page: empty
+               // lines make room down to the last caption.
+               QString(), QString(), QString(), QString(), QString(), QString(), QString(),
+               QString(), QString(), QString(), QString(), QString(), QString(), QString(),
+               QString(), QString(), QString(), QString(), QString(), QString(), QString()});
     writeText(
         QStringLiteral("Texts/recenze.txt"),
         {QStringLiteral("#FONT Verdana,16,X--,clAqua #ALIGN CENTER"),
