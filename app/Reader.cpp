@@ -3,7 +3,6 @@
 #include "app/Splash.h"
 #include "app/Windows.h"
 #include "config/Paths.h"
-#include "config/ProgramSettings.h"
 #include "platform/AppTitle.h"
 #include "screen/DisplayMode.h"
 
@@ -31,6 +30,7 @@ void scaleInterfaceToScreen(QSize screen) {
     const double scale = std::min(screen.width() / 800.0, screen.height() / 600.0);
     if (scale <= 1.0)
         return;
+    platform::setInterfaceScale(scale);
     static const QFont base = QApplication::font();
     QFont f = base;
     if (f.pixelSize() > 0)
@@ -41,7 +41,7 @@ void scaleInterfaceToScreen(QSize screen) {
     QToolTip::setFont(f);
 }
 
-int runReader(const StartOptions& options, platform::Platform platform, Services services,
+int runReader(config::IssueConfig& issue, platform::Platform platform, Services services,
               bool firstFrameOnly) {
     auto* splash = new TFrmSplash;
     splash->show();
@@ -49,10 +49,6 @@ int runReader(const StartOptions& options, platform::Platform platform, Services
 
     platform::setApplicationTitle(QStringLiteral("Vellora engine"));
 
-    const config::ProgramSettings settings = config::ProgramSettings::load();
-    config::IssueConfig issue(options.issueDir, options.developMode,
-                              config::Codepage(settings.codePage.toLatin1()),
-                              *platform.preferences);
     screen::CursorTable cursors;
 
     TForm1 main(platform, issue, cursors, services, splash);
@@ -64,7 +60,6 @@ int runReader(const StartOptions& options, platform::Platform platform, Services
     new TFrmCopy(&main);
     new TFrmDekom(&main);
     new TFrmCheat(&main);
-    new TFrmOption(&main);
     new TFrmCD(&main);
     services.cd->StartCD();
     auto* viewer = new TFrmPic(&main);

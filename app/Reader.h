@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/Options.h"
+#include "app/Services.h"
 #include "app/TForm1.h"
+#include "config/IssueConfig.h"
 #include "platform/Platform.h"
 
 namespace vellora::app {
@@ -18,7 +20,7 @@ QString issueProblem(const StartOptions& options);
 // factor the 800x600 screen is scaled by on a screen of this size.
 void scaleInterfaceToScreen(QSize screen);
 
-int runReader(const StartOptions& options, platform::Platform platform, Services services,
+int runReader(config::IssueConfig& issue, platform::Platform platform, Services services,
               bool firstFrameOnly = false);
 
 } // namespace vellora::app

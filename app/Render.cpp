@@ -4,7 +4,6 @@
 #include "app/TextArea.h"
 #include "article/ArticleEngine.h"
 #include "config/Paths.h"
-#include "config/ProgramSettings.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -53,11 +52,8 @@ QByteArray pageInfo(const article::ArticleEngine& engine, const QImage& page) {
 
 } // namespace
 
-int runPageTool(const StartOptions& options, platform::Platform platform, Services services) {
-    const config::ProgramSettings settings = config::ProgramSettings::load();
-    config::IssueConfig issue(options.issueDir, options.developMode,
-                              config::Codepage(settings.codePage.toLatin1()),
-                              *platform.preferences);
+int runPageTool(const StartOptions& options, config::IssueConfig& issue,
+                platform::Platform platform, Services services) {
     const QString name = options.render.isEmpty() ? options.pageInfo : options.render;
     const QString file = QFileInfo(QString(name).replace(u'\\', u'/')).fileName();
     if (!config::fileExists(issue.dataFile(QStringLiteral("Texts"), file))) {

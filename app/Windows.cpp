@@ -18,7 +18,6 @@ void SecondaryWindow::closeEvent(QCloseEvent* e) {
 TFrmCopy::TFrmCopy(QWidget* owner) : SecondaryWindow("FrmCopy", QString(), owner) {}
 TFrmDekom::TFrmDekom(QWidget* owner) : SecondaryWindow("FrmDekom", QString(), owner) {}
 TFrmCheat::TFrmCheat(QWidget* owner) : SecondaryWindow("FrmCheat", QString(), owner) {}
-TFrmOption::TFrmOption(QWidget* owner) : SecondaryWindow("FrmOption", QString(), owner) {}
 TFrmCD::TFrmCD(QWidget* owner) : SecondaryWindow("FrmCD", QString(), owner) {}
 TFrmPic::TFrmPic(QWidget* owner) : SecondaryWindow("FrmPic", QString(), owner) {}
 TFrm_Email::TFrm_Email(QWidget* owner) : SecondaryWindow("Frm_Email", QString(), owner) {}

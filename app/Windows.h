@@ -27,10 +27,6 @@ class TFrmCheat : public SecondaryWindow {
 public:
     explicit TFrmCheat(QWidget* owner);
 };
-class TFrmOption : public SecondaryWindow {
-public:
-    explicit TFrmOption(QWidget* owner);
-};
 class TFrmCD : public SecondaryWindow {
 public:
     explicit TFrmCD(QWidget* owner);

@@ -1,9 +1,12 @@
 #include "app/Reader.h"
 #include "app/Render.h"
 #include "app/Services.h"
+#include "audio/AudioEngine.h"
+#include "audio/TFrmOption.h"
 #include "config/ProgramSettings.h"
 #include "config/WorkFolder.h"
 #include "platform/linux/LinuxPlatform.h"
+#include "platform/linux/SdlSound.h"
 
 #include <QApplication>
 #include <QFile>
@@ -16,11 +19,29 @@ using namespace vellora;
 namespace {
 
 // Everything concrete the reader runs on, built in this one place and handed
-// down. A subsystem joins with a member here and its line in services().
+// down. A subsystem joins with its members here and its line in services().
 struct Composition {
-    platform::LinuxPlatform linux;
+    Composition(const app::StartOptions& options, const config::ProgramSettings& settings)
+        : issue(options.issueDir, options.developMode,
+                config::Codepage(settings.codePage.toLatin1()), linux.preferences) {}
 
-    app::Services services() { return {}; }
+    platform::LinuxPlatform linux;
+    config::IssueConfig issue;
+    audio::NullCDAudio cd;
+    platform::SdlSound soundLibrary;
+    audio::AudioEngine sound{issue, soundLibrary, linux.dialogs, linux.random, cd};
+    std::unique_ptr<audio::TFrmOption> options;
+
+    // The page tools lay pages out in silence.
+    app::Services pageTools() { return {}; }
+    app::Services reader() {
+        options = std::make_unique<audio::TFrmOption>(issue, sound);
+        sound.setOptionsWindow(options.get());
+        app::Services s;
+        s.sound = &sound;
+        s.cd = &cd;
+        return s;
+    }
 };
 
 QtMessageHandler qtMessages = nullptr;
@@ -57,7 +78,8 @@ int main(int argc, char** argv) {
                      qPrintable(app::usageText()));
         return 2;
     }
-    if (const QString problem = config::ProgramSettings::load().problem(); !problem.isEmpty()) {
+    const config::ProgramSettings settings = config::ProgramSettings::load();
+    if (const QString problem = settings.problem(); !problem.isEmpty()) {
         std::fprintf(stderr, "vellora: %s\n", qPrintable(problem));
         return 2;
     }
@@ -75,9 +97,9 @@ int main(int argc, char** argv) {
 
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Mossbridge"));
-    Composition root;
+    Composition root(options, settings);
     if (options.headless())
-        return app::runPageTool(options, root.linux.bundle(true), root.services());
+        return app::runPageTool(options, root.issue, root.linux.bundle(true), root.pageTools());
     if (QScreen* screen = QGuiApplication::primaryScreen())
         app::scaleInterfaceToScreen(screen->size());
     if (!issueProblem.isEmpty()) {
@@ -95,5 +117,5 @@ int main(int argc, char** argv) {
     }
 
     const bool firstFrameOnly = qEnvironmentVariableIsSet("VELLORA_EXIT_AFTER_FIRST_FRAME");
-    return app::runReader(options, root.linux.bundle(), root.services(), firstFrameOnly);
+    return app::runReader(root.issue, root.linux.bundle(), root.reader(), firstFrameOnly);
 }

@@ -41,6 +41,9 @@ ArticleEngine::ArticleEngine(config::IssueConfig& issue, platform::Dialogs& dial
     };
     for (const auto& h : text)
         setHandler(QString::fromLatin1(h.word), [this, f = h.handler] { (this->*f)(); });
+    setHandler(QStringLiteral("#SOUND"), [this] {
+        services_.sound->StartSound(P(1), history_.CurrentArticle, history_.StartSoundOn);
+    });
     page_.LinkFont = defaultLinkFont();
     // Issues were made for a scroll timer that asked for 1 ms and got the
     // platform's 15.6 ms: ticking at that rate moves the page at their speed.

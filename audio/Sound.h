@@ -16,6 +16,10 @@ public:
     // An event or article sound by its name in "Sounds" (no extension);
     // keep holds it loaded for the next time.
     virtual void Hrat_Wav(const QString& name, bool keep) = 0;
+    // The markup's #SOUND while the article is laid out: name is the sound,
+    // article the article's file name, allowed false when the reader went
+    // back to it with the right button.
+    virtual void StartSound(const QString& name, const QString& article, bool allowed) = 0;
     // The next music piece, as the reader's settings choose it.
     virtual void Hrat_Midi() = 0;
     virtual bool IsMusicPlaying() = 0;
@@ -37,6 +41,7 @@ class NullSound : public Sound {
 public:
     bool Bass_Inicializace() override { return true; }
     void Hrat_Wav(const QString&, bool) override {}
+    void StartSound(const QString&, const QString&, bool) override {}
     void Hrat_Midi() override {}
     bool IsMusicPlaying() override { return false; }
     void StopMusic() override {}
@@ -58,6 +63,9 @@ public:
     virtual void Hrat_CD(bool fromStart) = 0;
     virtual void Stop_CD() = 0;
     virtual void ShowCDPlayer() = 0;
+    // The CD-ROM drive, empty when there is none, and whether it holds a disc.
+    virtual QString GetCDROM() = 0;
+    virtual bool DiskReady(const QString& drive) = 0;
 };
 
 inline Sound& nullSound() {
@@ -71,6 +79,8 @@ public:
     void Hrat_CD(bool) override {}
     void Stop_CD() override {}
     void ShowCDPlayer() override {}
+    QString GetCDROM() override { return {}; }
+    bool DiskReady(const QString&) override { return false; }
 };
 
 inline CDAudio& nullCDAudio() {

@@ -20,7 +20,6 @@ struct TRubrika {
     bool Rozsviceno = false;
     int Left = 0;
     int Top = 0;
-    bool RubricSoundPlayed = false;
 };
 
 // The reader's main window, which the exit item closes.

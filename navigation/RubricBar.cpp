@@ -68,7 +68,6 @@ void Navigation::ZobrazNazvyRubrik() {
         control.onMouseMove = [this, c = &control](QPoint) { RubrikaMouseMove(c); };
         control.onClick = [this, c = &control] { Rubrika_Klik(c); };
         r.Rozsviceno = false;
-        r.RubricSoundPlayed = false;
         RubrikaObr[n - 1] = &control;
     }
 }

@@ -16,4 +16,18 @@ QString applicationTitle() {
     return title();
 }
 
+namespace {
+double& scaleFactor() {
+    static double s = 1.0;
+    return s;
+}
+} // namespace
+
+void setInterfaceScale(double scale) {
+    scaleFactor() = scale;
+}
+double interfaceScale() {
+    return scaleFactor();
+}
+
 } // namespace vellora::platform

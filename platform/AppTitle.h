@@ -9,4 +9,9 @@ namespace vellora::platform {
 void setApplicationTitle(const QString& title);
 QString applicationTitle();
 
+// How much larger than on an 800x600 screen the reader's windows are drawn:
+// the factor the navigation screen is scaled by. 1 until set.
+void setInterfaceScale(double scale);
+double interfaceScale();
+
 } // namespace vellora::platform

@@ -5,7 +5,15 @@
 namespace vellora::platform {
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class MsgButtons {
+    Ok,
+    OkCancel,
+    YesNo,
+    YesNoCancel,
+    RetryCancel,
+    RetryIgnore,
+    AbortRetryIgnore
+};
 enum class MsgAnswer { Ok, Cancel, Yes, No, Retry, Ignore, Abort };
 
 // Modal message boxes. The first button is the default one, and an empty

@@ -268,3 +268,14 @@ TEST(Scrolling, ATickAtTheEndDrawsNothing) {
     page.engine.Tmr_ScrollTimer(); // at the end now
     EXPECT_EQ(page.host.scrolls, before);
 }
+
+TEST(ArticleSound, TheMarkupAsksForItWithTheArticleAndWhetherItMayPlay) {
+    LinkPage page;
+    page.write("b.txt", {"#SOUND zvon", "b"});
+    page.open({"#SOUND fanfara", "#LNKTXY next,0,0,CLANEK,b.txt"});
+    page.click(3, 3);
+    page.engine.TxtImageMouseDown(Qt::RightButton, 0, 0); // back: no sound
+    EXPECT_EQ(page.fake.log.matching("StartSound"),
+              (QStringList{"StartSound:fanfara:a.txt:1", "StartSound:zvon:b.txt:1",
+                           "StartSound:fanfara:a.txt:0"}));
+}

@@ -16,6 +16,7 @@ MsgAnswer FakeDialogs::messageBox(const QString& text, const QString& caption, M
     case MsgButtons::YesNoCancel:
         return MsgAnswer::Yes;
     case MsgButtons::RetryCancel:
+    case MsgButtons::RetryIgnore:
         return MsgAnswer::Retry;
     case MsgButtons::AbortRetryIgnore:
         return MsgAnswer::Abort;
@@ -52,6 +53,77 @@ std::optional<QString> FakePreferences::read(const QString& name) {
     if (it == values.end())
         return std::nullopt;
     return it->second;
+}
+
+bool FakeSoundLibrary::init() {
+    log_.add("lib.init");
+    started = initAnswer;
+    error = initAnswer ? 0 : initError;
+    return initAnswer;
+}
+
+void FakeSoundLibrary::free() {
+    log_.add("lib.free");
+    started = false;
+    active.clear();
+}
+
+void FakeSoundLibrary::setVolumes(int music, int sample) {
+    log_.add(QStringLiteral("lib.setVolumes:%1:%2").arg(music).arg(sample));
+    if (music >= 0)
+        musicVolume = music;
+    if (sample >= 0)
+        sampleVolume = sample;
+}
+
+quint32 FakeSoundLibrary::load(const char* role, const QString& path) {
+    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    log_.add(QStringLiteral("lib.%1:%2").arg(QLatin1String(role), name));
+    if (!started || broken.count(name)) {
+        error = kLoadFailed;
+        return 0;
+    }
+    loaded[next_] = name;
+    return next_++;
+}
+
+quint32 FakeSoundLibrary::musicLoad(const QString& path) {
+    return load("musicLoad", path);
+}
+
+quint32 FakeSoundLibrary::sampleLoad(const QString& path) {
+    return load("sampleLoad", path);
+}
+
+bool FakeSoundLibrary::musicPlay(quint32 handle) {
+    log_.add(QStringLiteral("lib.musicPlay:%1").arg(loaded[handle]));
+    if (playAnswer)
+        active.insert(handle);
+    return playAnswer;
+}
+
+bool FakeSoundLibrary::samplePlay(quint32 handle) {
+    log_.add(QStringLiteral("lib.samplePlay:%1").arg(loaded[handle]));
+    if (playAnswer)
+        active.insert(handle);
+    return playAnswer;
+}
+
+void FakeSoundLibrary::musicFree(quint32 handle) {
+    log_.add(QStringLiteral("lib.musicFree:%1").arg(handle));
+    active.erase(handle);
+    loaded.erase(handle);
+}
+
+void FakeSoundLibrary::sampleFree(quint32 handle) {
+    log_.add(QStringLiteral("lib.sampleFree:%1").arg(handle));
+    active.erase(handle);
+    loaded.erase(handle);
+}
+
+void FakeSoundLibrary::channelStop(quint32 handle) {
+    log_.add(QStringLiteral("lib.channelStop:%1").arg(handle));
+    active.erase(handle);
 }
 
 } // namespace vellora::platform

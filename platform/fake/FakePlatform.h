@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/SoundLibrary.h"
 
 #include <QLocale>
 #include <QStringList>
 #include <deque>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace vellora::platform {
 
@@ -141,6 +143,50 @@ public:
             handler();
     }
     std::function<void()> handler;
+};
+
+// The sound library as a script: what loads, what plays, what is active.
+// Calls are logged as "lib.<role>" with their arguments (paths by file name).
+class FakeSoundLibrary : public SoundLibrary {
+public:
+    explicit FakeSoundLibrary(CallLog& log) : log_(log) {}
+    bool init() override;
+    void start() override { log_.add("lib.start"); }
+    void stop() override { log_.add("lib.stop"); }
+    void free() override;
+    void setVolumes(int music, int sample) override;
+    void getVolumes(int& music, int& sample) override {
+        music = musicVolume;
+        sample = sampleVolume;
+    }
+    int errorCode() override { return error; }
+    quint32 musicLoad(const QString& path) override;
+    bool musicPlay(quint32 handle) override;
+    void musicFree(quint32 handle) override;
+    bool channelIsActive(quint32 handle) override { return active.count(handle) != 0; }
+    void channelStop(quint32 handle) override;
+    int channelPosition(quint32) override { return 0; }
+    quint32 sampleLoad(const QString& path) override;
+    bool samplePlay(quint32 handle) override;
+    void sampleFree(quint32 handle) override;
+    bool cdInit() override { return false; }
+    void cdFree() override {}
+    bool cdPlay(int) override { return false; }
+
+    bool initAnswer = true;
+    int initError = kDeviceUnavailable;
+    bool playAnswer = true;
+    std::set<QString> broken;          // file names whose load fails
+    std::set<quint32> active;          // channels playing now
+    std::map<quint32, QString> loaded; // handle to file name
+    int musicVolume = 100, sampleVolume = 100;
+    int error = 0;
+    bool started = false;
+
+private:
+    quint32 load(const char* role, const QString& path);
+    CallLog& log_;
+    quint32 next_ = 1;
 };
 
 struct FakePlatform {

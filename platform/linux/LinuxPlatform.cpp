@@ -45,6 +45,8 @@ std::vector<ButtonSpec> buttonsFor(MsgButtons buttons) {
         return {{"Ano", MsgAnswer::Yes}, {"Ne", MsgAnswer::No}, {"Storno", MsgAnswer::Cancel}};
     case MsgButtons::RetryCancel:
         return {{"Opakovat", MsgAnswer::Retry}, {"Storno", MsgAnswer::Cancel}};
+    case MsgButtons::RetryIgnore:
+        return {{"Opakovat", MsgAnswer::Retry}, {"Ignorovat", MsgAnswer::Ignore}};
     case MsgButtons::AbortRetryIgnore:
         return {{"Přerušit", MsgAnswer::Abort},
                 {"Opakovat", MsgAnswer::Retry},

@@ -16,6 +16,18 @@ xdotool key Return
 expect_end "the missing issue's message" 1
 grep -q "the folder does not exist" "$work/reader.log" || fail "stderr does not say what is missing"
 
+# No sound device: the reader asks, and Storno ends it before it starts.
+SDL_AUDIODRIVER=no-such-driver "$reader" --issue "$issue" /develope >"$work/reader.log" 2>&1 &
+pid=$!
+wait_window "Nemožná inicializace zvukového systému" "no question without a sound device"
+click_storno() {
+  local X Y WIDTH HEIGHT WINDOW SCREEN
+  eval "$(xdotool search --name "$1" getwindowgeometry --shell %1)"
+  xdotool mousemove $((X + WIDTH * 90 / 100)) $((Y + HEIGHT * 87 / 100)) click 1
+}
+click_storno "Nemožná inicializace zvukového systému"
+expect_end "Storno in the sound question" 1
+
 start_reader "$reader" "$issue"
 
 # Left of the article panel the scaled background picture shows, not black.
@@ -27,6 +39,13 @@ for _ in $(seq 40); do
   sleep 0.25
 done
 [ "${centre:-0}" -gt 0 ] || fail "the navigation screen is black"
+
+# The issue's music plays.
+for _ in $(seq 20); do
+  [ "$(loudness)" -gt 100 ] && break
+  sleep 0.25
+done
+[ "$(loudness)" -gt 100 ] || fail "no music in the mix"
 
 # A second reader says so and ends, leaving the first one running.
 first=$pid

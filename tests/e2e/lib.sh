@@ -25,6 +25,23 @@ start_x() {
   # reader the developer runs.
   export XDG_RUNTIME_DIR=$work/run
   mkdir -m 700 "$XDG_RUNTIME_DIR"
+  # The reader's sound goes to a file: SDL's disk driver writes the real mix.
+  export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/mix.raw
+}
+
+# The loudness of the last second of the reader's mix (RMS of its samples).
+loudness() {
+  python3 - "$work/mix.raw" <<'PY'
+import math, os, struct, sys
+path = sys.argv[1]
+size = os.path.getsize(path) if os.path.exists(path) else 0
+with open(path, 'rb') if size else open(os.devnull, 'rb') as f:
+    f.seek(max(0, size - 176400) // 2 * 2)
+    data = f.read()
+n = len(data) // 2
+s = struct.unpack('<%dh' % n, data[:n * 2]) if n else ()
+print(int(math.sqrt(sum(x * x for x in s) / n)) if n else 0)
+PY
 }
 
 # Waits for a window whose title holds the text.

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <deque>
 
 namespace vellora::test {
 
@@ -22,6 +23,9 @@ public:
     }
     void Hrat_Wav(const QString& name, bool keep) override {
         log_.add(QStringLiteral("sound:%1:%2").arg(name).arg(keep));
+    }
+    void StartSound(const QString& name, const QString& article, bool allowed) override {
+        log_.add(QStringLiteral("StartSound:%1:%2:%3").arg(name, article).arg(allowed));
     }
     void Hrat_Midi() override { log_.add("Hrat_Midi"); }
     bool IsMusicPlaying() override { return false; }
@@ -50,6 +54,16 @@ public:
     void Hrat_CD(bool fromStart) override { log_.add(QStringLiteral("Hrat_CD:%1").arg(fromStart)); }
     void Stop_CD() override { log_.add("Stop_CD"); }
     void ShowCDPlayer() override { log_.add("cdplayer"); }
+    QString GetCDROM() override { return drive; }
+    bool DiskReady(const QString&) override {
+        if (discAnswers.empty())
+            return false;
+        const bool a = discAnswers.front();
+        discAnswers.pop_front();
+        return a;
+    }
+    QString drive;                // empty: no CD-ROM drive
+    std::deque<bool> discAnswers; // what DiskReady answers, in order
 
 private:
     platform::CallLog& log_;

@@ -101,8 +101,10 @@ void chunk(QByteArray& out, const char* id, const QByteArray& body) {
 }
 
 void putColour(QByteArray& b, QRgb c) {
-    b.append(static_cast<char>(qRed(c))).append(static_cast<char>(qGreen(c)))
-        .append(static_cast<char>(qBlue(c))).append('\0');
+    b.append(static_cast<char>(qRed(c)))
+        .append(static_cast<char>(qGreen(c)))
+        .append(static_cast<char>(qBlue(c)))
+        .append('\0');
 }
 
 } // namespace
@@ -177,8 +179,8 @@ QByteArray writeWmf(QSize logical, int unitsPerInch, const std::vector<MetaShape
     };
     if (unitsPerInch == 0) {
         record(0x020B, {0, 0});
-        record(0x020C, {static_cast<quint16>(logical.height()),
-                        static_cast<quint16>(logical.width())});
+        record(0x020C,
+               {static_cast<quint16>(logical.height()), static_cast<quint16>(logical.width())});
     }
     quint16 slot = 0;
     for (const MetaShape& s : shapes) {

@@ -21,7 +21,7 @@ QByteArray writeAnimatedCursor(const std::vector<QImage>& frames, QPoint hotspot
 // Simple metafile drawings: rectangles and ellipses filled with solid brushes.
 struct MetaShape {
     bool ellipse = false;
-    QRect box;     // logical units
+    QRect box; // logical units
     QRgb colour = 0;
 };
 // An enhanced metafile of the given size in pixels, logical units = pixels.

@@ -4,6 +4,7 @@
 //   make-demo OUTPUT_DIR [FONT.ttf]
 
 #include "IssueAssets.h"
+#include "SoundAssets.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -177,16 +178,19 @@ int main(int argc, char** argv) {
         QStringLiteral("Title=Vellora – ukázkové číslo 1/2026"),
         QStringLiteral("PozadiPic=pozadi.jpg"),
         QStringLiteral("ErrorText=chyba.txt"),
-        QStringLiteral("skladeb=0"),
+        QStringLiteral("skladeb=3"),
         QStringLiteral("Email=redakce@example.org"),
         QString(),
         QStringLiteral("[Rubrics]"),
     };
     for (std::size_t i = 0; i < rubrics.size(); ++i) {
         const Rubric& r = rubrics[i];
-        ini << QStringLiteral("%1=%2,%3,,,,20,%4")
+        // The first rubric's article plays its own sound the first time and
+        // another one when it is shown again; the second repeats its own.
+        const QString again = i == 0 ? QStringLiteral("znovu") : i == 1 ? "DMSAME" : QString();
+        ini << QStringLiteral("%1=%2,%3,rub_over,rub_klik.wav,%4,20,%5")
                    .arg(i + 1)
-                   .arg(QLatin1String(r.article), QLatin1String(r.picture))
+                   .arg(QLatin1String(r.article), QLatin1String(r.picture), again)
                    .arg(100 + 60 * int(i));
         write(QStringLiteral("Pictures/") + QLatin1String(r.picture),
               assets::writeGif(
@@ -220,7 +224,7 @@ int main(int argc, char** argv) {
     int itemNumber = 0;
     for (const auto& item : items) {
         const int top = 350 + 26 * itemNumber++;
-        ini << QStringLiteral("%1=20,%2,%3,,,%4,%5,%6")
+        ini << QStringLiteral("%1=20,%2,%3,item_over,klik.WAV,%4,%5,%6")
                    .arg(itemNumber)
                    .arg(top)
                    .arg(QLatin1String(item.picture), item.hint, item.command, item.argument);
@@ -230,9 +234,49 @@ int main(int argc, char** argv) {
     }
     ini << QString() << QStringLiteral("[Cursors]") << QStringLiteral("dmNormal=normal.cur")
         << QStringLiteral("dmWork=work.ani") << QStringLiteral("dmLink=link.cur") << QString()
-        << QStringLiteral("[EventsSounds]") << QStringLiteral("dmLinkOver=over")
-        << QStringLiteral("dmLinkVideo=video") << QStringLiteral("dmLinkArchive=archiv")
-        << QStringLiteral("dmLinkPicFS=obrazky") << QStringLiteral("dmLinkFile=soubor");
+        << QStringLiteral("[EventsSounds]");
+    // A tone for every event of the reader, each its own pitch.
+    const struct {
+        const char* key;
+        const char* sound;
+        double hz;
+    } events[] = {
+        {"dmBrowseClick", "prochazet", 660}, {"dmDecompClick", "rozbalit", 700},
+        {"dmCancelClick", "storno", 330},    {"dmOKClick", "ok", 880},
+        {"dmSendMailClick", "posta", 990},   {"dmClearClick", "smazat", 440},
+        {"dmWriteText", "psani", 1760},      {"dmTelNumber", "cislo", 1320},
+        {"dmDialClick", "volba", 1100},      {"dmTelList", "seznam", 770},
+        {"dmLinkOver", "over", 1500},        {"dmLinkVideo", "video", 520},
+        {"dmLinkArchive", "archiv", 600},    {"dmLinkPicFS", "obrazky", 740},
+        {"dmLinkFile", "soubor", 560},
+    };
+    for (const auto& e : events) {
+        ini << QStringLiteral("%1=%2").arg(QLatin1String(e.key), QLatin1String(e.sound));
+        write(QStringLiteral("Sounds/%1.wav").arg(QLatin1String(e.sound)),
+              assets::writeWav(0.08, e.hz, 0.35));
+    }
+    const struct {
+        const char* name;
+        double seconds, hz;
+    } others[] = {
+        {"rub_over", 0.05, 1200}, {"rub_klik", 0.1, 500}, {"item_over", 0.05, 1000},
+        {"klik", 0.08, 450},      {"zvonek", 0.6, 1046},  {"fanfara", 1.2, 523},
+        {"znovu", 0.4, 392},      {"hry", 0.8, 659},
+    };
+    for (const auto& o : others)
+        write(QStringLiteral("Sounds/%1.wav").arg(QLatin1String(o.name)),
+              assets::writeWav(o.seconds, o.hz, 0.4));
+    // Three short pieces of music, one after another or at random.
+    const std::vector<int>& c = assets::kScale;
+    write(QStringLiteral("Sounds/Hudba_1.dmm"),
+          assets::writeModule(QStringLiteral("Stupnice"),
+                              {c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]}, 64, 6));
+    write(
+        QStringLiteral("Sounds/Hudba_2.dmm"),
+        assets::writeModule(QStringLiteral("Akordy"), {c[0], c[2], c[4], c[7], c[4], c[2]}, 48, 8));
+    write(QStringLiteral("Sounds/Hudba_3.dmm"),
+          assets::writeModule(QStringLiteral("Kroky"), {c[4], 0, c[3], 0, c[2], c[1], c[0], 0}, 64,
+                              5));
     writeText(QStringLiteral("Sys/Engine.ini"), ini);
     // Pictures for picture links and the picture show.
     for (int i = 1; i <= 3; ++i) {
@@ -267,7 +311,7 @@ int main(int argc, char** argv) {
 
     writeText(QStringLiteral("Texts/uvod.txt"),
               {QStringLiteral("#FONT Verdana,18,X--,clYellow #ALIGN CENTER #TXTATTRIB ON,OFF"),
-               QStringLiteral("Vítejte v ukázkovém čísle"),
+               QStringLiteral("#SOUND fanfara"), QStringLiteral("Vítejte v ukázkovém čísle"),
                QStringLiteral("#FONT Verdana,10,---,clWhite #ALIGN LEFT #TXTATTRIB OFF,OFF"),
                QStringLiteral("#TXTLIMIT 20,557"), QString(),
                QStringLiteral("Toto číslo ukazuje, co čtečka Vellora umí. Vlevo jsou rubriky,"),
@@ -281,7 +325,7 @@ int main(int argc, char** argv) {
                QStringLiteral("#DEFTEXT #ALIGN RIGHT"), QStringLiteral("— redakce")});
     // Two columns side by side, written one after the other.
     writeText(QStringLiteral("Texts/hry.txt"),
-              {QStringLiteral("#FONT Verdana,16,X--,clAqua #ALIGN CENTER"),
+              {QStringLiteral("#FONT Verdana,16,X--,clAqua #ALIGN CENTER #SOUND hry"),
                QStringLiteral("Hry ve dvou sloupcích"),
                QStringLiteral("#DEFTEXT #TXTLIMIT 20,270 #FONT Verdana,10,X--,clLime"),
                QStringLiteral("Levý sloupec"), QStringLiteral("#FONT Verdana,10,---,clWhite"),

@@ -1,0 +1,169 @@
+#include "audio/TFrmOption.h"
+
+#include "platform/AppTitle.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSlider>
+
+namespace vellora::audio {
+
+namespace {
+
+// Places a control by its 800x600 geometry, grown with the screen.
+template <typename W> W* placed(W* w, int left, int top, int width, int height) {
+    const double s = platform::interfaceScale();
+    w->setGeometry(qRound(left * s), qRound(top * s), qRound(width * s), qRound(height * s));
+    return w;
+}
+
+QSlider* volumeBar(QWidget* parent) {
+    auto* bar = new QSlider(Qt::Vertical, parent);
+    bar->setRange(0, 100);
+    bar->setSingleStep(1);
+    bar->setPageStep(10);
+    bar->setTickPosition(QSlider::NoTicks);
+    // The top of the bar is position 0: full volume.
+    bar->setInvertedAppearance(true);
+    bar->setInvertedControls(true);
+    return bar;
+}
+
+QString percent(const QSlider* bar) {
+    return QString::number((bar->maximum() - bar->value()) / (bar->maximum() / 100)) + u'%';
+}
+
+} // namespace
+
+TFrmOption::TFrmOption(config::IssueConfig& issue, Sound& sound, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowStaysOnTopHint),
+      issue_(issue), sound_(sound) {
+    setObjectName(QStringLiteral("FrmOption"));
+    setWindowTitle(QStringLiteral("Nastavení diskmagu"));
+    const double s = platform::interfaceScale();
+    setFixedSize(qRound(404 * s), qRound(198 * s));
+
+    GroupBox1 = placed(new QGroupBox(QStringLiteral("Přehrávání"), this), 8, 0, 385, 161);
+    Ch_wav = placed(new QCheckBox(QStringLiteral("Přehrávat zvuky"), GroupBox1), 8, 32, 105, 17);
+    Ch_music = placed(new QCheckBox(QStringLiteral("Přehrávat hudbu"), GroupBox1), 8, 72, 105, 17);
+    Rb_Midi = placed(new QRadioButton(QStringLiteral("z hudebních souborů"), GroupBox1), 88, 104,
+                     121, 17);
+    Rb_Cd = placed(new QRadioButton(QStringLiteral("z Audio CD"), GroupBox1), 88, 120, 89, 17);
+    Ch_Nahoda =
+        placed(new QCheckBox(QStringLiteral("náhodný výběr skladeb"), GroupBox1), 88, 136, 137, 17);
+    Lbl_Sound = placed(new QLabel(QStringLiteral("Zvuky (100%)"), GroupBox1), 184, 11, 65, 13);
+    Tb_Sound = placed(volumeBar(GroupBox1), 208, 24, 25, 81);
+    Lbl_Music = placed(new QLabel(QStringLiteral("Hudba (100%)"), GroupBox1), 272, 11, 67, 13);
+    Tb_Music = placed(volumeBar(GroupBox1), 296, 24, 25, 81);
+    for (QLabel* l : {Lbl_Sound, Lbl_Music})
+        l->setAlignment(Qt::AlignCenter);
+    // The lines joining the music switch with the controls it governs.
+    auto line = [this](QFrame::Shape shape, int l, int t, int w, int h) {
+        auto* f = placed(new QFrame(GroupBox1), l, t, w, h);
+        f->setFrameShape(shape);
+        f->setFrameShadow(QFrame::Sunken);
+    };
+    line(QFrame::VLine, 25, 88, 7, 57);
+    for (int top : {112, 128, 144})
+        line(QFrame::HLine, 32, top, 50, 9);
+    for (QAbstractButton* b :
+         std::initializer_list<QAbstractButton*>{Ch_wav, Ch_music, Rb_Midi, Ch_Nahoda})
+        b->setChecked(true);
+
+    Cmd_OK = placed(new QPushButton(QStringLiteral("&OK"), this), 40, 168, 97, 25);
+    Cmd_OK->setDefault(true);
+    Cmd_Storno = placed(new QPushButton(QStringLiteral("&Storno"), this), 264, 168, 97, 25);
+
+    connect(Ch_wav, &QCheckBox::clicked, this, &TFrmOption::Ch_musicClick);
+    connect(Ch_music, &QCheckBox::clicked, this, &TFrmOption::Ch_musicClick);
+    connect(Tb_Sound, &QSlider::valueChanged, this, &TFrmOption::Tb_SoundChange);
+    connect(Tb_Music, &QSlider::valueChanged, this, &TFrmOption::Tb_MusicChange);
+    connect(Cmd_OK, &QPushButton::clicked, this, &TFrmOption::Cmd_OKClick);
+    connect(Cmd_Storno, &QPushButton::clicked, this, &TFrmOption::Cmd_StornoClick);
+}
+
+void TFrmOption::setPositions(int soundPosition, int musicPosition) {
+    Tb_Sound->setValue(soundPosition);
+    Tb_Music->setValue(musicPosition);
+}
+
+void TFrmOption::showModal() {
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+    // The reader's main window holds the keyboard: the dialog takes it while
+    // it is up and gives it back.
+    QWidget* grabber = QWidget::keyboardGrabber();
+    show();
+    if (grabber)
+        grabKeyboard();
+    exec();
+    if (grabber) {
+        releaseKeyboard();
+        grabber->grabKeyboard();
+    }
+}
+
+void TFrmOption::showEvent(QShowEvent* e) {
+    FormShow();
+    QDialog::showEvent(e);
+}
+
+void TFrmOption::FormShow() {
+    auto on = [this](const char* name) {
+        return issue_.ReadSRD(QString::fromLatin1(name), QStringLiteral("1")) == u"1";
+    };
+    Ch_wav->setChecked(on("PlayWav"));
+    Ch_music->setChecked(on("PlayMusic"));
+    if (issue_.ReadSRD(QStringLiteral("Music"), QStringLiteral("MIDI")) == u"MIDI")
+        Rb_Midi->setChecked(true);
+    else
+        Rb_Cd->setChecked(true);
+    Ch_Nahoda->setChecked(on("PlayRandom"));
+    Ch_musicClick();
+}
+
+void TFrmOption::Ch_musicClick() {
+    Lbl_Sound->setEnabled(Ch_wav->isChecked());
+    Tb_Sound->setEnabled(Ch_wav->isChecked());
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Lbl_Music, Tb_Music, Rb_Midi, Rb_Cd, Ch_Nahoda})
+        w->setEnabled(Ch_music->isChecked());
+}
+
+void TFrmOption::Tb_SoundChange() {
+    sound_.SetVolumes(-1, Tb_Sound->maximum() - Tb_Sound->value());
+    Lbl_Sound->setText(QStringLiteral("Zvuky (") + percent(Tb_Sound) + u')');
+}
+
+void TFrmOption::Tb_MusicChange() {
+    sound_.SetVolumes(Tb_Music->maximum() - Tb_Music->value(), -1);
+    Lbl_Music->setText(QStringLiteral("Hudba (") + percent(Tb_Music) + u')');
+}
+
+void TFrmOption::Cmd_OKClick() {
+    auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    issue_.WriteSRD(QStringLiteral("PlayWav"), flag(Ch_wav->isChecked()));
+    issue_.WriteSRD(QStringLiteral("PlayMusic"), flag(Ch_music->isChecked()));
+    issue_.WriteSRD(QStringLiteral("Music"),
+                    Rb_Midi->isChecked() ? QStringLiteral("MIDI") : QStringLiteral("CD"));
+    issue_.WriteSRD(QStringLiteral("PlayRandom"), flag(Ch_Nahoda->isChecked()));
+    // PlayWav is stored already: switching sounds off silences this click.
+    sound_.Hrat_Wav(issue_.ini(QStringLiteral("EventsSounds"), QStringLiteral("dmOKClick")), true);
+    accept();
+}
+
+void TFrmOption::Cmd_StornoClick() {
+    sound_.Hrat_Wav(issue_.ini(QStringLiteral("EventsSounds"), QStringLiteral("dmCancelClick")),
+                    true);
+    reject();
+}
+
+} // namespace vellora::audio

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+namespace vellora::platform {
+
+// The digital sound library's operations, by their roles. Handles are never
+// 0 for a loaded piece or sound: 0 is the audio CD's channel in the channel
+// operations, and 0 from a load means it failed.
+class SoundLibrary {
+public:
+    // Error codes the reader tells apart.
+    static constexpr int kDeviceUnavailable = 3; // no device, or held by another program
+    static constexpr int kLoadFailed = 8;        // a load failed (every load in silent mode)
+
+    virtual ~SoundLibrary() = default;
+
+    // The default output device at 44100 Hz; false when it cannot be opened.
+    virtual bool init() = 0;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+    // Releases the library; init() must come again before further use.
+    virtual void free() = 0;
+    // Global volumes 0..100; -1 leaves one unchanged.
+    virtual void setVolumes(int music, int sample) = 0;
+    virtual void getVolumes(int& music, int& sample) = 0;
+    virtual int errorCode() = 0;
+
+    // A music piece plays once and is inactive after its end.
+    virtual quint32 musicLoad(const QString& path) = 0;
+    virtual bool musicPlay(quint32 handle) = 0;
+    virtual void musicFree(quint32 handle) = 0;
+
+    // Channels: a music piece, a sound, or 0 for the audio CD.
+    virtual bool channelIsActive(quint32 handle) = 0;
+    virtual void channelStop(quint32 handle) = 0;
+    // Milliseconds from the start of the playing CD track (channel 0).
+    virtual int channelPosition(quint32 handle) = 0;
+
+    // Each load gives a new sound; sounds overlap each other and the music.
+    virtual quint32 sampleLoad(const QString& path) = 0;
+    virtual bool samplePlay(quint32 handle) = 0;
+    virtual void sampleFree(quint32 handle) = 0;
+
+    virtual bool cdInit() = 0;
+    virtual void cdFree() = 0;
+    virtual bool cdPlay(int track) = 0;
+};
+
+} // namespace vellora::platform

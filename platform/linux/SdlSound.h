@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/SoundLibrary.h"
+
+#include <QByteArray>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+
+struct Mix_Chunk;
+struct openmpt_module;
+
+namespace vellora::platform {
+
+// The sound library on SDL2_mixer: sounds are mixer chunks on free channels,
+// music pieces are tracker modules decoded by libopenmpt and fed through the
+// mixer's music hook. SDL's own environment variables choose the driver.
+class SdlSound : public SoundLibrary {
+public:
+    SdlSound();
+    ~SdlSound() override;
+
+    bool init() override;
+    void start() override;
+    void stop() override;
+    void free() override;
+    void setVolumes(int music, int sample) override;
+    void getVolumes(int& music, int& sample) override;
+    int errorCode() override { return error_; }
+
+    quint32 musicLoad(const QString& path) override;
+    bool musicPlay(quint32 handle) override;
+    void musicFree(quint32 handle) override;
+
+    bool channelIsActive(quint32 handle) override;
+    void channelStop(quint32 handle) override;
+    int channelPosition(quint32 handle) override;
+
+    quint32 sampleLoad(const QString& path) override;
+    bool samplePlay(quint32 handle) override;
+    void sampleFree(quint32 handle) override;
+
+    // The audio CD is not played by this layer.
+    bool cdInit() override { return false; }
+    void cdFree() override {}
+    bool cdPlay(int) override { return false; }
+
+private:
+    struct Sample {
+        Mix_Chunk* chunk = nullptr;
+        int channel = -1; // where it last started
+    };
+    static void musicHook(void* self, unsigned char* stream, int len);
+    void render(unsigned char* stream, int len);
+    void applySampleVolume();
+
+    bool open_ = false;
+    int error_ = 0;
+    int sampleVolume_ = 100;
+    quint32 nextHandle_ = 1;
+    std::map<quint32, openmpt_module*> modules_;
+    std::map<quint32, Sample> samples_;
+
+    // Shared with the audio thread's music hook, under the lock.
+    std::mutex lock_;
+    openmpt_module* playing_ = nullptr;
+    quint32 playingHandle_ = 0;
+    bool running_ = true;
+    std::atomic<int> musicVolume_{100};
+};
+
+} // namespace vellora::platform

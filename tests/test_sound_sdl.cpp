@@ -1,0 +1,150 @@
+// The sound library on SDL2_mixer, heard through SDL's disk driver: the
+// real mix goes to a file, which the tests measure.
+#include "SoundAssets.h"
+#include "platform/linux/SdlSound.h"
+#include "support/ScopedEnv.h"
+#include "support/TempIssue.h"
+
+#include <QFile>
+#include <QThread>
+#include <QtEndian>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace vellora;
+using vellora::test::TempIssue;
+
+namespace {
+
+struct Recorded {
+    TempIssue dir;
+    test::ScopedEnv env;
+    platform::SdlSound lib;
+
+    Recorded() {
+        env.set("SDL_AUDIODRIVER", "disk");
+        env.set("SDL_DISKAUDIOFILE", dir.file("mix.raw").toLocal8Bit());
+    }
+    QString write(const QString& name, const QByteArray& bytes) {
+        dir.write(name, bytes);
+        return dir.file(name);
+    }
+    // The mix's loudness (RMS of 16-bit samples) over the given time, once
+    // what was mixed before has left the device's buffer.
+    double listen(int ms) {
+        QThread::msleep(120);
+        QFile f(dir.file("mix.raw"));
+        f.open(QIODevice::ReadOnly);
+        f.seek(f.size());
+        const qint64 from = f.pos();
+        QThread::msleep(ms);
+        f.seek(from);
+        const QByteArray bytes = f.readAll();
+        double sum = 0;
+        const qint64 n = bytes.size() / 2;
+        for (qint64 i = 0; i < n; ++i) {
+            const double v = qFromLittleEndian<qint16>(bytes.constData() + 2 * i);
+            sum += v * v;
+        }
+        return n ? std::sqrt(sum / n) : 0.0;
+    }
+};
+
+QByteArray tune(int rows, int speed) {
+    const auto& c = assets::kScale;
+    return assets::writeModule("test", {c[0], c[2], c[4], c[7]}, rows, speed);
+}
+
+} // namespace
+
+TEST(SdlSound, MusicAndOverlappingSoundsAtTheirVolumes) {
+    Recorded r;
+    ASSERT_TRUE(r.lib.init());
+    r.lib.start();
+    EXPECT_LT(r.listen(200), 1.0); // nothing plays yet
+
+    const quint32 music = r.lib.musicLoad(r.write("Hudba_1.dmm", tune(64, 6)));
+    ASSERT_NE(music, 0u);
+    ASSERT_TRUE(r.lib.musicPlay(music));
+    r.lib.setVolumes(100, -1);
+    const double full = r.listen(400);
+    EXPECT_GT(full, 500.0);
+    r.lib.setVolumes(50, -1);
+    const double half = r.listen(400);
+    EXPECT_NEAR(half / full, 0.5, 0.15);
+    r.lib.setVolumes(0, -1);
+    EXPECT_LT(r.listen(300), 1.0);
+    r.lib.channelStop(music);
+    EXPECT_FALSE(r.lib.channelIsActive(music));
+
+    // Two sounds at once are louder than one; volume 0 silences them.
+    const QString wav = r.write("a.wav", assets::writeWav(2.0, 440, 0.5));
+    const QString wav2 = r.write("b.wav", assets::writeWav(2.0, 660, 0.5));
+    r.lib.setVolumes(-1, 100);
+    const quint32 a = r.lib.sampleLoad(wav);
+    ASSERT_NE(a, 0u);
+    ASSERT_TRUE(r.lib.samplePlay(a));
+    const double one = r.listen(300);
+    const quint32 b = r.lib.sampleLoad(wav2);
+    ASSERT_TRUE(r.lib.samplePlay(b));
+    const double two = r.listen(300);
+    EXPECT_GT(one, 1000.0);
+    EXPECT_GT(two, one * 1.2);
+    EXPECT_TRUE(r.lib.channelIsActive(a) && r.lib.channelIsActive(b));
+    r.lib.setVolumes(-1, 0);
+    EXPECT_LT(r.listen(300), 1.0);
+    r.lib.sampleFree(a);
+    r.lib.sampleFree(b);
+    r.lib.free();
+}
+
+TEST(SdlSound, APiecePlaysOnceAndEnds) {
+    Recorded r;
+    ASSERT_TRUE(r.lib.init());
+    r.lib.start();
+    const quint32 music = r.lib.musicLoad(r.write("short.dmm", tune(4, 3))); // 0.24 s
+    ASSERT_TRUE(r.lib.musicPlay(music));
+    EXPECT_TRUE(r.lib.channelIsActive(music));
+    for (int i = 0; i < 40 && r.lib.channelIsActive(music); ++i)
+        QThread::msleep(50);
+    EXPECT_FALSE(r.lib.channelIsActive(music));
+    EXPECT_LT(r.listen(200), 1.0);
+    r.lib.free();
+}
+
+TEST(SdlSound, BadFilesFailToLoadAndNothingPlays) {
+    Recorded r;
+    ASSERT_TRUE(r.lib.init());
+    QByteArray hugeWav = assets::writeWav(0.1, 440, 0.5);
+    hugeWav += QByteArray(17 << 20, '\0'); // past the limit of a sound
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool music;
+    } cases[] = {
+        {"text.dmm", "this is not a module", true},
+        {"cut.dmm", tune(64, 6).left(600), true},
+        {"empty.dmm", "", true},
+        {"text.wav", "RIFF but no wave", false},
+        {"cut.wav", assets::writeWav(0.5, 440, 0.5).left(30), false},
+        {"huge.wav", hugeWav, false},
+    };
+    for (const auto& c : cases) {
+        const QString path = r.write(QString::fromLatin1(c.name), c.bytes);
+        const quint32 h = c.music ? r.lib.musicLoad(path) : r.lib.sampleLoad(path);
+        EXPECT_EQ(h, 0u) << c.name;
+        EXPECT_EQ(r.lib.errorCode(), platform::SoundLibrary::kLoadFailed) << c.name;
+    }
+    EXPECT_EQ(r.lib.musicLoad(r.dir.file("missing.dmm")), 0u);
+    r.lib.free();
+}
+
+TEST(SdlSound, AnUnknownDriverIsADeviceThatCannotOpen) {
+    Recorded r;
+    r.env.set("SDL_AUDIODRIVER", "no-such-driver");
+    EXPECT_FALSE(r.lib.init());
+    EXPECT_EQ(r.lib.errorCode(), platform::SoundLibrary::kDeviceUnavailable);
+    // Silent: every load fails.
+    EXPECT_EQ(r.lib.sampleLoad(r.write("a.wav", assets::writeWav(0.1, 440, 0.5))), 0u);
+    EXPECT_EQ(r.lib.errorCode(), platform::SoundLibrary::kLoadFailed);
+}
