@@ -12,6 +12,8 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr int kChannels = 32;
+// About 12 ms a buffer: a click is heard within two of them.
+constexpr int kBufferFrames = 512;
 constexpr int kMaxChannels = 256;
 // Files larger than any real piece or sound are refused like broken ones:
 // memory stays bounded whatever an issue ships.
@@ -42,7 +44,7 @@ bool SdlSound::init() {
         return false;
     }
     // The format is fixed: the device may not talk the mixer into another.
-    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, 0) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         error_ = kDeviceUnavailable;
         return false;
