@@ -1,21 +1,12 @@
 #include "IssueAssets.h"
 
+#include "Bytes.h"
+
 #include <QtEndian>
 
 namespace vellora::assets {
 
 namespace {
-
-void put16(QByteArray& b, quint16 v) {
-    char c[2];
-    qToLittleEndian(v, c);
-    b.append(c, 2);
-}
-void put32(QByteArray& b, quint32 v) {
-    char c[4];
-    qToLittleEndian(v, c);
-    b.append(c, 4);
-}
 
 // LZW with 9-bit codes only: a clear code well before the table would need
 // 10 bits keeps every decoder in step, at some cost in size.

@@ -1,5 +1,7 @@
 #include "SoundAssets.h"
 
+#include "Bytes.h"
+
 #include <QtEndian>
 #include <cmath>
 
@@ -7,16 +9,6 @@ namespace vellora::assets {
 
 namespace {
 
-void put16le(QByteArray& b, quint16 v) {
-    char c[2];
-    qToLittleEndian(v, c);
-    b.append(c, 2);
-}
-void put32le(QByteArray& b, quint32 v) {
-    char c[4];
-    qToLittleEndian(v, c);
-    b.append(c, 4);
-}
 void put16be(QByteArray& b, quint16 v) {
     char c[2];
     qToBigEndian(v, c);
@@ -46,20 +38,20 @@ QByteArray writeWav(double seconds, double frequency, double amplitude, int rate
         else if (i > n - fade)
             env = double(n - i) / fade;
         const double v = amplitude * env * std::sin(2 * M_PI * frequency * i / rate);
-        put16le(data, static_cast<quint16>(static_cast<qint16>(v * 32767)));
+        put16(data, static_cast<quint16>(static_cast<qint16>(v * 32767)));
     }
     QByteArray wav("RIFF");
-    put32le(wav, 36 + data.size());
+    put32(wav, 36 + data.size());
     wav += "WAVEfmt ";
-    put32le(wav, 16);
-    put16le(wav, 1); // PCM
-    put16le(wav, 1); // mono
-    put32le(wav, rate);
-    put32le(wav, rate * 2);
-    put16le(wav, 2);
-    put16le(wav, 16);
+    put32(wav, 16);
+    put16(wav, 1); // PCM
+    put16(wav, 1); // mono
+    put32(wav, rate);
+    put32(wav, rate * 2);
+    put16(wav, 2);
+    put16(wav, 16);
     wav += "data";
-    put32le(wav, data.size());
+    put32(wav, data.size());
     return wav + data;
 }
 
