@@ -57,8 +57,6 @@ int runReader(config::IssueConfig& issue, platform::Platform platform, Services 
         return 1;
     }
     // The other windows, in their fixed order, owned by the main window.
-    new TFrmCopy(&main);
-    new TFrmDekom(&main);
     new TFrmCheat(&main);
     new TFrmCD(&main);
     services.cd->StartCD();

@@ -140,7 +140,13 @@ bool TForm1::FormCreate() {
         QString exeDir = issue_.issueDir();
         if (exeDir.endsWith(u'/'))
             exeDir.chop(1);
-        if (!services_.archives->ExtractArchive(exeDir + "/Engine.pak", work))
+        const auto gauge = [this](int percent) {
+            if (splash_) {
+                splash_->Gauge1->setProgress(std::min(percent, 100));
+                QCoreApplication::processEvents();
+            }
+        };
+        if (!services_.archives->ExtractArchive(exeDir + "/Engine.pak", work, gauge))
             return false;
     }
     if (splash_)

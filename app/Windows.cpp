@@ -15,8 +15,6 @@ void SecondaryWindow::closeEvent(QCloseEvent* e) {
     e->ignore();
 }
 
-TFrmCopy::TFrmCopy(QWidget* owner) : SecondaryWindow("FrmCopy", QString(), owner) {}
-TFrmDekom::TFrmDekom(QWidget* owner) : SecondaryWindow("FrmDekom", QString(), owner) {}
 TFrmCheat::TFrmCheat(QWidget* owner) : SecondaryWindow("FrmCheat", QString(), owner) {}
 TFrmCD::TFrmCD(QWidget* owner) : SecondaryWindow("FrmCD", QString(), owner) {}
 TFrmPic::TFrmPic(QWidget* owner) : SecondaryWindow("FrmPic", QString(), owner) {}

@@ -15,14 +15,6 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 };
 
-class TFrmCopy : public SecondaryWindow {
-public:
-    explicit TFrmCopy(QWidget* owner);
-};
-class TFrmDekom : public SecondaryWindow {
-public:
-    explicit TFrmDekom(QWidget* owner);
-};
 class TFrmCheat : public SecondaryWindow {
 public:
     explicit TFrmCheat(QWidget* owner);

@@ -5,8 +5,11 @@
 #include "audio/TFrmOption.h"
 #include "config/ProgramSettings.h"
 #include "config/WorkFolder.h"
+#include "pack/Unpacker.h"
+#include "pack/Windows.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/SdlSound.h"
+#include "platform/linux/UnrarArchive.h"
 
 #include <QApplication>
 #include <QFile>
@@ -23,23 +26,37 @@ namespace {
 struct Composition {
     Composition(const app::StartOptions& options, const config::ProgramSettings& settings)
         : issue(options.issueDir, options.developMode,
-                config::Codepage(settings.codePage.toLatin1()), linux.preferences) {}
+                config::Codepage(settings.codePage.toLatin1()), linux.preferences),
+          packPassword(settings.packPassword) {}
 
     platform::LinuxPlatform linux;
     config::IssueConfig issue;
+    QByteArray packPassword;
     audio::NullCDAudio cd;
     platform::SdlSound soundLibrary;
     audio::AudioEngine sound{issue, soundLibrary, linux.dialogs, linux.random, cd};
     std::unique_ptr<audio::TFrmOption> options;
+    platform::UnrarArchive rar;
+    std::unique_ptr<pack::Unpacker> unpacker;
+    std::unique_ptr<pack::TFrmDekom> progress;
+    std::unique_ptr<pack::TFrmCopy> archiveDialog;
 
     // The page tools lay pages out in silence.
     app::Services pageTools() { return {}; }
     app::Services reader() {
         options = std::make_unique<audio::TFrmOption>(issue, sound);
         sound.setOptionsWindow(options.get());
+        unpacker = std::make_unique<pack::Unpacker>(rar, linux.dialogs, linux.shell, linux.desktop,
+                                                    packPassword);
+        progress = std::make_unique<pack::TFrmDekom>();
+        archiveDialog =
+            std::make_unique<pack::TFrmCopy>(*unpacker, *progress, issue, sound, linux.dialogs);
+        unpacker->setProgressList(progress.get());
+        unpacker->setDialog(archiveDialog.get());
         app::Services s;
         s.sound = &sound;
         s.cd = &cd;
+        s.archives = unpacker.get();
         return s;
     }
 };

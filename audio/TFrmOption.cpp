@@ -1,27 +1,20 @@
 #include "audio/TFrmOption.h"
 
-#include "platform/AppTitle.h"
+#include "screen/Modal.h"
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSlider>
 
 namespace vellora::audio {
 
 namespace {
 
-// Places a control by its 800x600 geometry, grown with the screen.
-template <typename W> W* placed(W* w, int left, int top, int width, int height) {
-    const double s = platform::interfaceScale();
-    w->setGeometry(qRound(left * s), qRound(top * s), qRound(width * s), qRound(height * s));
-    return w;
-}
+using screen::placed;
 
 QSlider* volumeBar(QWidget* parent) {
     auto* bar = new QSlider(Qt::Vertical, parent);
@@ -48,8 +41,7 @@ TFrmOption::TFrmOption(config::IssueConfig& issue, Sound& sound, QWidget* parent
       issue_(issue), sound_(sound) {
     setObjectName(QStringLiteral("FrmOption"));
     setWindowTitle(QStringLiteral("Nastavení diskmagu"));
-    const double s = platform::interfaceScale();
-    setFixedSize(qRound(404 * s), qRound(198 * s));
+    screen::fixSize(this, 404, 198);
 
     GroupBox1 = placed(new QGroupBox(QStringLiteral("Přehrávání"), this), 8, 0, 385, 161);
     Ch_wav = placed(new QCheckBox(QStringLiteral("Přehrávat zvuky"), GroupBox1), 8, 32, 105, 17);
@@ -96,19 +88,7 @@ void TFrmOption::setPositions(int soundPosition, int musicPosition) {
 }
 
 void TFrmOption::showModal() {
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
-    // The reader's main window holds the keyboard: the dialog takes it while
-    // it is up and gives it back.
-    QWidget* grabber = QWidget::keyboardGrabber();
-    show();
-    if (grabber)
-        grabKeyboard();
-    exec();
-    if (grabber) {
-        releaseKeyboard();
-        grabber->grabKeyboard();
-    }
+    screen::execAboveReader(*this);
 }
 
 void TFrmOption::showEvent(QShowEvent* e) {

@@ -33,6 +33,9 @@ ProgramSettings ProgramSettings::load() {
     QSettings file(settingsFile(), QSettings::IniFormat);
     ProgramSettings s;
     s.codePage = setting(file, "CodePage", QStringLiteral("windows-1250"), s.codePageFrom);
+    QString from;
+    // The password the issues' packs have always been made with.
+    s.packPassword = setting(file, "PackPassword", QStringLiteral("quvermint"), from).toUtf8();
     return s;
 }
 

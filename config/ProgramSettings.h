@@ -9,7 +9,8 @@ namespace vellora::config {
 // vellora/vellora.ini in the user's config folder), and each key can be
 // overridden by the environment variable VELLORA_<KEY IN CAPITALS>.
 //
-//   CodePage   the code page of the texts   (windows-1250)
+//   CodePage      the code page of the texts   (windows-1250)
+//   PackPassword  the password of the data pack
 class ProgramSettings {
 public:
     // Reads the file and the environment once.
@@ -17,6 +18,8 @@ public:
 
     QString codePage;
     QString codePageFrom; // where the value came from, for messages
+    // Never printed or logged.
+    QByteArray packPassword;
 
     // What is wrong with the settings, in words for standard error; empty
     // when they are usable.

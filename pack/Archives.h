@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace vellora::pack {
 
@@ -10,9 +11,10 @@ namespace vellora::pack {
 class Archives {
 public:
     virtual ~Archives() = default;
-    // Unpacks the data pack into the working folder; false ends the program
-    // before the desktop is taken over.
-    virtual bool ExtractArchive(const QString& pack, const QString& target) = 0;
+    // Unpacks the data pack into the working folder, telling the progress
+    // in percent; false ends the program before the desktop is taken over.
+    virtual bool ExtractArchive(const QString& pack, const QString& target,
+                                const std::function<void(int percent)>& gauge) = 0;
     virtual void ShowArchive(const QString& source, const QString& folder) = 0;
 };
 
@@ -20,7 +22,9 @@ public:
 // folders need nothing unpacked.
 class NullArchives : public Archives {
 public:
-    bool ExtractArchive(const QString&, const QString&) override { return true; }
+    bool ExtractArchive(const QString&, const QString&, const std::function<void(int)>&) override {
+        return true;
+    }
     void ShowArchive(const QString&, const QString&) override {}
 };
 

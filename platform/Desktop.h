@@ -18,6 +18,8 @@ public:
     // Steps aside for another program; the reader takes the desktop again
     // when it is brought back.
     virtual void minimise() = 0;
+    // Brings the reader's main window back in front of any other window.
+    virtual void bringToFront() = 0;
 };
 
 struct DisplayMode {

@@ -27,6 +27,12 @@ public:
     // Closes every box still open as if the reader had pressed Esc: the
     // reader is ending and no question may keep it alive.
     virtual void dismissAll() {}
+    // A file chosen to open: title, the folder it starts in and a filter
+    // ("Archív RAR (*.rar)"); empty when the reader cancels.
+    virtual QString openFile(const QString& /*title*/, const QString& /*folder*/,
+                             const QString& /*filter*/) {
+        return {};
+    }
 
     void inform(const QString& text, const QString& caption = {}) {
         messageBox(text, caption, MsgIcon::None, MsgButtons::Ok);

@@ -40,6 +40,11 @@ public:
                          MsgButtons buttons) override;
     // Answers are used in order; with none left, the first button answers.
     void setNextAnswer(MsgAnswer a) { answers_.push_back(a); }
+    QString openFile(const QString& title, const QString& folder, const QString&) override {
+        log_.add("dialogs.openFile:" + title + ":" + folder);
+        return chosenFile;
+    }
+    QString chosenFile; // what the reader picks in a file dialog
     std::vector<RecordedMessage> shown;
 
 private:
@@ -59,6 +64,7 @@ public:
         taken = false;
     }
     void minimise() override { log_.add("desktop.minimise"); }
+    void bringToFront() override { log_.add("desktop.bringToFront"); }
     bool taken = false;
 
 private:

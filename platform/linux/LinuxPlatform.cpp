@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QLocale>
 #include <QMessageBox>
 #include <QNetworkInformation>
@@ -130,6 +131,17 @@ MsgAnswer LinuxDialogs::messageBox(const QString& text, const QString& caption, 
     return escapeAnswer(specs);
 }
 
+QString LinuxDialogs::openFile(const QString& title, const QString& folder, const QString& filter) {
+    QFileDialog dialog(nullptr, title, folder, filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    dialog.setOption(QFileDialog::ReadOnly);
+    open_.emplace_back(&dialog);
+    const bool chosen = dialog.exec() == QDialog::Accepted;
+    std::erase_if(open_, [&dialog](const QPointer<QDialog>& d) { return !d || d == &dialog; });
+    return chosen && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front() : QString();
+}
+
 void LinuxDialogs::dismissAll() {
     for (const auto& box : open_)
         if (box)
@@ -181,6 +193,14 @@ void LinuxDesktop::giveBack() {
     taken_ = false;
     window_->releaseKeyboard();
     window_->hide();
+}
+
+void LinuxDesktop::bringToFront() {
+    if (!window_)
+        return;
+    window_->raise();
+    if (taken_)
+        grab();
 }
 
 void LinuxDesktop::minimise() {

@@ -17,6 +17,7 @@ public:
     MsgAnswer messageBox(const QString& text, const QString& caption, MsgIcon icon,
                          MsgButtons buttons) override;
     void dismissAll() override;
+    QString openFile(const QString& title, const QString& folder, const QString& filter) override;
 
 private:
     std::vector<QPointer<QDialog>> open_;
@@ -38,6 +39,7 @@ public:
     void takeOver(QObject* mainWindow) override;
     void giveBack() override;
     void minimise() override;
+    void bringToFront() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

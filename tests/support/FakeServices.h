@@ -87,7 +87,8 @@ class FakeArchives : public pack::Archives {
 public:
     // Archive paths are logged relative to base, the issue folder.
     FakeArchives(platform::CallLog& log, QString base = {}) : log_(log), base_(std::move(base)) {}
-    bool ExtractArchive(const QString& pack, const QString& target) override {
+    bool ExtractArchive(const QString& pack, const QString& target,
+                        const std::function<void(int)>&) override {
         log_.add("ExtractArchive:" + QFileInfo(pack).fileName() + "->" +
                  QFileInfo(target).fileName());
         return extractAnswer;

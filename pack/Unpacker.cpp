@@ -1,0 +1,186 @@
+#include "pack/Unpacker.h"
+
+#include "config/WorkFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace vellora::pack {
+
+namespace {
+
+QString fileName(const QString& path) {
+    return QFileInfo(QString(path).replace(u'\\', u'/')).fileName();
+}
+
+} // namespace
+
+Unpacker::Unpacker(platform::RarArchive& rar, platform::Dialogs& dialogs, platform::Shell& shell,
+                   platform::Desktop& desktop, QByteArray packPassword)
+    : rar_(rar), dialogs_(dialogs), shell_(shell), desktop_(desktop),
+      password_(std::move(packPassword)) {}
+
+bool Unpacker::ExtractArchive(const QString& pack, const QString& target,
+                              const std::function<void(int)>& gauge) {
+    ExtractMode = 0;
+    return extract(pack, target, gauge);
+}
+
+void Unpacker::ShowArchive(const QString& source, const QString& folder) {
+    if (dialog_)
+        dialog_->open(source, folder);
+}
+
+void Unpacker::extractForReader(const QString& source, const QString& target) {
+    ExtractMode = 1;
+    extract(source, target, {});
+}
+
+QString Unpacker::ArchiveProcessError(int code) const {
+    switch (code) {
+    case 12:
+        return QStringLiteral("Chyba v CRC");
+    case 13:
+        return QStringLiteral("Špatný svazek");
+    case 14:
+        return QStringLiteral("Neznámý formát archívu");
+    case 15:
+        return QStringLiteral("Soubor nelze otevřít");
+    case 16:
+        return QStringLiteral("Soubor nelze vytvořit");
+    case 17:
+        return QStringLiteral("Soubor nelze zavřít");
+    case 18:
+        return QStringLiteral("Chyba při čtení");
+    case 19:
+        return QStringLiteral("Chyba při zápisu");
+    default:
+        return QStringLiteral("nespecifikovaná chyba");
+    }
+}
+
+void Unpacker::ArchiveOpenError(int code, const QString& path) {
+    QString text;
+    switch (code) {
+    case 11:
+        text = QStringLiteral("Nedostatek paměti pro otevření archívu");
+        break;
+    case 12:
+        text = fileName(path) + QStringLiteral(": poničené záhlaví archívu");
+        break;
+    case 13:
+        text = fileName(path) + QStringLiteral(" není RAR archív");
+        break;
+    case 15:
+        text = QStringLiteral("Nelze otevřít ") + fileName(path);
+        break;
+    default:
+        text = QStringLiteral("nespecifikovaná chyba");
+    }
+    dialogs_.messageBox(text, QStringLiteral("Chyba při otevírání archívu"),
+                        platform::MsgIcon::Error, platform::MsgButtons::Ok);
+    if (ExtractMode == 1) {
+        if (progress_)
+            progress_->closeWindow();
+        if (dialog_)
+            dialog_->showAgain();
+    }
+}
+
+QString Unpacker::GetRunFile(const QString& comment, const QString& target) {
+    if (!comment.toLower().contains(u"run=["))
+        return {};
+    const qsizetype close = comment.indexOf(u']');
+    const QString program = close > 5 ? comment.mid(5, close - 5) : QString();
+    return target + u'/' + program;
+}
+
+bool Unpacker::extract(const QString& archive, const QString& target,
+                       const std::function<void(int)>& gauge) {
+    const bool startUp = ExtractMode == 0;
+    const QFileInfo info(archive);
+    if (!info.isFile()) {
+        ArchiveOpenError(15, archive);
+        return false;
+    }
+    const qint64 size = info.size();
+    if (const int opened = rar_.open(archive); opened != 0) {
+        ArchiveOpenError(opened, archive);
+        return false;
+    }
+    platform::RarEntry entry;
+    quint64 total = 0;
+    int result = rar_.readHeader(entry);
+    while (result == 0) {
+        if (!startUp && progress_) {
+            progress_->addLine(QStringLiteral("Dekomprimuji ") + entry.name +
+                               QStringLiteral("......"));
+        }
+        // Every file of the pack is encrypted with its password; one that is
+        // not was put in by hand.
+        if (startUp && !(entry.flags & platform::RarEntry::kDirectory) &&
+            !(entry.flags & platform::RarEntry::kEncrypted)) {
+            rar_.close();
+            dialogs_.messageBox(QStringLiteral("Byla zjištěna nepřípustná modifikace souboru ") +
+                                    fileName(archive) +
+                                    QStringLiteral("\r\n\r\nObnovte původní soubor a spusťte "
+                                                   "diskmag znovu !"),
+                                QStringLiteral("Nepovolený přístup"), platform::MsgIcon::Error,
+                                platform::MsgButtons::Ok);
+            config::DelDirTree(target);
+            return false;
+        }
+        rar_.setPassword(startUp ? password_ : QByteArray());
+        if (const int done = rar_.extract(target); done != 0) {
+            if (!startUp && progress_)
+                progress_->appendToLast(ArchiveProcessError(done));
+            break;
+        }
+        if (!startUp && progress_)
+            progress_->replaceLast(
+                QStringLiteral("Dekomprimuji ") + entry.name + QStringLiteral("......OK"), true);
+        result = rar_.readHeader(entry);
+        total += entry.packedSize;
+        if (startUp && gauge && size > 0)
+            gauge(static_cast<int>(std::min<quint64>(total * 100 / quint64(size), 100)));
+    }
+    if (!startUp && progress_)
+        progress_->addLine(QStringLiteral("probíhá zavírání archívu..."));
+    const QString comment = rar_.commentComplete() ? rar_.comment() : QString();
+    rar_.close();
+    if (startUp) {
+        if (gauge)
+            gauge(100);
+        return true;
+    }
+    offerToRun(target, comment);
+    if (progress_)
+        progress_->closeWindow();
+    return true;
+}
+
+void Unpacker::offerToRun(const QString& target, const QString& comment) {
+    const QString program = GetRunFile(comment, target);
+    // Only a file the archive put inside the target folder is offered: a
+    // name leading out of it, by ".." or a link, is not.
+    const QString real = QFileInfo(program).canonicalFilePath();
+    const QString root = QFileInfo(target).canonicalFilePath();
+    if (!program.isEmpty() && QFileInfo(real).isFile() && !root.isEmpty() &&
+        real.startsWith(root + u'/')) {
+        if (dialogs_.messageBox(QStringLiteral("Dekomprimace dokončena !\r\n\r\nChcete nyní "
+                                               "spustit soubor ") +
+                                    fileName(program) + QStringLiteral(" ?"),
+                                QStringLiteral("Dekomprimátor"), platform::MsgIcon::Question,
+                                platform::MsgButtons::YesNo) == platform::MsgAnswer::Yes)
+            shell_.open(QUrl::fromLocalFile(real), false);
+        else
+            desktop_.bringToFront();
+        return;
+    }
+    dialogs_.messageBox(QStringLiteral("Dekomprimace dokončena !"), QStringLiteral("Dekomprimátor"),
+                        platform::MsgIcon::Information, platform::MsgButtons::Ok);
+    desktop_.bringToFront();
+}
+
+} // namespace vellora::pack

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "pack/Archives.h"
+#include "platform/Desktop.h"
+#include "platform/Dialogs.h"
+#include "platform/RarArchive.h"
+#include "platform/System.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace vellora::pack {
+
+// The progress window's list as the unpacking writes it.
+class ProgressList {
+public:
+    virtual ~ProgressList() = default;
+    // Adds a line and selects it.
+    virtual void addLine(const QString& text) = 0;
+    virtual void replaceLast(const QString& text, bool checked) = 0;
+    virtual void appendToLast(const QString& text) = 0;
+    virtual void closeWindow() = 0;
+};
+
+// The archive dialog as the unpacking needs it.
+class ArchiveDialog {
+public:
+    virtual ~ArchiveDialog() = default;
+    // Shown modally with the archive and the folder its list starts in.
+    virtual void open(const QString& source, const QString& folder) = 0;
+    // Made visible again after an archive failed to open.
+    virtual void showAgain() = 0;
+};
+
+// Unpacks RAR archives: the data pack at start-up (mode 0: password,
+// tamper check, the splash gauge) and archives the reader installs from
+// the archive dialog (mode 1: the progress list and the run question).
+class Unpacker : public Archives {
+public:
+    Unpacker(platform::RarArchive& rar, platform::Dialogs& dialogs, platform::Shell& shell,
+             platform::Desktop& desktop, QByteArray packPassword);
+
+    void setProgressList(ProgressList* list) { progress_ = list; }
+    void setDialog(ArchiveDialog* dialog) { dialog_ = dialog; }
+
+    bool ExtractArchive(const QString& pack, const QString& target,
+                        const std::function<void(int)>& gauge) override;
+    void ShowArchive(const QString& source, const QString& folder) override;
+
+    // Dialog mode: unpacks the reader's archive into the reader's folder.
+    void extractForReader(const QString& source, const QString& target);
+
+    void ArchiveOpenError(int code, const QString& path);
+    QString ArchiveProcessError(int code) const;
+    // The program an archive's comment names to run, in the target folder;
+    // empty when the comment names none.
+    static QString GetRunFile(const QString& comment, const QString& target);
+
+    int ExtractMode = 0;
+
+private:
+    bool extract(const QString& archive, const QString& target,
+                 const std::function<void(int)>& gauge);
+    void offerToRun(const QString& target, const QString& comment);
+
+    platform::RarArchive& rar_;
+    platform::Dialogs& dialogs_;
+    platform::Shell& shell_;
+    platform::Desktop& desktop_;
+    QByteArray password_;
+    ProgressList* progress_ = nullptr;
+    ArchiveDialog* dialog_ = nullptr;
+};
+
+} // namespace vellora::pack

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+namespace vellora::platform {
+
+// One entry of a RAR archive as its header describes it.
+struct RarEntry {
+    QString name; // with its folder part, "/" between folders
+    quint32 flags = 0;
+    quint64 packedSize = 0;
+
+    static constexpr quint32 kEncrypted = 0x04;
+    static constexpr quint32 kDirectory = 0x20;
+};
+
+// A RAR archive open for extraction, walked one entry at a time. Results
+// are the library's codes: 0 success, 10 end of archive, 11 to 24 errors.
+class RarArchive {
+public:
+    static constexpr int kEndOfArchive = 10;
+
+    virtual ~RarArchive() = default;
+    virtual int open(const QString& path) = 0;
+    // The archive's comment, and whether it fitted the 16385-character
+    // buffer whole.
+    virtual QString comment() = 0;
+    virtual bool commentComplete() = 0;
+    virtual int readHeader(RarEntry& entry) = 0;
+    // The password for the next entry; empty for none.
+    virtual void setPassword(const QByteArray& password) = 0;
+    // Writes the entry last read below the folder under its stored path,
+    // making missing folders; names that would leave the folder stay in it.
+    virtual int extract(const QString& targetFolder) = 0;
+    virtual void close() = 0;
+};
+
+} // namespace vellora::platform

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/AppTitle.h"
+
+#include <QWidget>
+
+class QDialog;
+
+namespace vellora::screen {
+
+// Places a control of a window by its geometry at 800x600, grown with the
+// screen as the navigation screen is.
+template <typename W> W* placed(W* w, int left, int top, int width, int height) {
+    const double s = platform::interfaceScale();
+    w->setGeometry(qRound(left * s), qRound(top * s), qRound(width * s), qRound(height * s));
+    return w;
+}
+
+// A window's fixed client size at 800x600, grown likewise.
+inline void fixSize(QWidget* w, int width, int height) {
+    const double s = platform::interfaceScale();
+    w->setFixedSize(qRound(width * s), qRound(height * s));
+}
+
+// Shows a dialog modally above the full-screen reader: centred on the
+// screen, on top, and holding the keyboard while it is up (the reader's main
+// window holds it otherwise and gets it back afterwards).
+int execAboveReader(QDialog& dialog);
+
+} // namespace vellora::screen
