@@ -64,7 +64,8 @@ QString usageText() {
         "Settings, in ~/.config/vellora/vellora.ini ([General] section) or the\n"
         "file named by VELLORA_SETTINGS; each can also come from the environment:\n"
         "  CodePage      VELLORA_CODEPAGE   code page of the issue's texts, any\n"
-        "                                   name iconv knows (windows-1250)\n");
+        "                                   name iconv knows (windows-1250)\n"
+        "  PackPassword  VELLORA_PACKPASSWORD  password of the issue's Engine.pak\n");
 }
 
 } // namespace vellora::app

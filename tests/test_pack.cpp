@@ -1,0 +1,281 @@
+// The data pack and the archive installer on real archives made with rar.
+#include "pack/Unpacker.h"
+#include "pack/Windows.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/linux/UnrarArchive.h"
+#include "support/FakeServices.h"
+#include "support/TempIssue.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace vellora;
+using vellora::test::TempIssue;
+
+namespace {
+
+const QByteArray kPassword = "heslo-testu";
+
+// Files written into a folder of their own and packed with rar there.
+struct Packed {
+    TempIssue dir;
+    QString make(const QString& archive, const std::map<QString, QByteArray>& files,
+                 const QStringList& options = {}) {
+        const QString src = dir.file("src-" + archive);
+        QStringList names;
+        for (const auto& [name, bytes] : files) {
+            dir.write("src-" + archive + "/" + name, bytes);
+            names << name;
+        }
+        return pack(archive, src, names, options);
+    }
+    QString pack(const QString& archive, const QString& folder, const QStringList& names,
+                 const QStringList& options = {}) {
+        QProcess rar;
+        rar.setWorkingDirectory(folder);
+        rar.start("rar", QStringList{"a", "-idq", "-m0"} + options +
+                             QStringList{dir.file(archive)} + names);
+        rar.waitForFinished(60000);
+        EXPECT_EQ(rar.exitCode(), 0) << rar.readAllStandardError().toStdString();
+        return dir.file(archive);
+    }
+    QString comment(const QString& archive, const QByteArray& text) {
+        dir.write("comment.txt", text);
+        QProcess rar;
+        rar.start("rar", {"c", "-idq", "-z" + dir.file("comment.txt"), archive});
+        rar.waitForFinished(60000);
+        return archive;
+    }
+};
+
+// The progress list as lines of text, a check mark written as " [x]".
+struct Lines : pack::ProgressList {
+    QStringList lines;
+    bool closed = false;
+    void addLine(const QString& t) override { lines << t; }
+    void replaceLast(const QString& t, bool checked) override {
+        lines.last() = t + (checked ? " [x]" : "");
+    }
+    void appendToLast(const QString& t) override { lines.last() += t; }
+    void closeWindow() override { closed = true; }
+};
+
+struct Dialog : pack::ArchiveDialog {
+    int shownAgain = 0;
+    void open(const QString&, const QString&) override {}
+    void showAgain() override { ++shownAgain; }
+};
+
+struct Install {
+    platform::FakePlatform fake;
+    platform::UnrarArchive rar;
+    Lines progress;
+    Dialog dialog;
+    pack::Unpacker unpacker{rar, fake.dialogs, fake.shell, fake.desktop, kPassword};
+    std::vector<int> gauge;
+    Install() {
+        unpacker.setProgressList(&progress);
+        unpacker.setDialog(&dialog);
+    }
+    bool startUp(const QString& pack, const QString& target) {
+        return unpacker.ExtractArchive(pack, target, [this](int p) { gauge.push_back(p); });
+    }
+};
+
+QByteArray content(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+} // namespace
+
+TEST(DataPack, UnpacksEveryEntryWithThePasswordAndFillsTheGauge) {
+    Packed p;
+    const QString pack = p.make("Engine.pak",
+                                {{"Sys/Engine.ini", "[Main]\r\n"},
+                                 {"Texts/uvod.txt", QByteArray(3000, 'u')},
+                                 {"Pictures/a.bmp", QByteArray(5000, 'p')}},
+                                {"-r", "-p" + kPassword});
+    Install in;
+    const QString work = p.dir.file("work/Engine.tmp");
+    ASSERT_TRUE(in.startUp(pack, work));
+    EXPECT_EQ(content(work + "/Texts/uvod.txt"), QByteArray(3000, 'u'));
+    EXPECT_EQ(content(work + "/Pictures/a.bmp"), QByteArray(5000, 'p'));
+    ASSERT_GE(in.gauge.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(in.gauge.begin(), in.gauge.end()));
+    EXPECT_EQ(in.gauge.back(), 100);
+    EXPECT_TRUE(in.fake.dialogs.shown.empty());
+}
+
+TEST(DataPack, AFilePutInByHandEndsTheStartAndTheFolderGoes) {
+    Packed p;
+    const QString pack = p.make("Engine.pak", {{"Texts/a.txt", "a"}}, {"-p" + kPassword});
+    p.dir.write("src-Engine.pak/Texts/b.txt", "intruder");
+    p.pack("Engine.pak", p.dir.file("src-Engine.pak"), {"Texts/b.txt"}); // no password
+    Install in;
+    const QString work = p.dir.file("work/Engine.tmp");
+    EXPECT_FALSE(in.startUp(pack, work));
+    ASSERT_EQ(in.fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(in.fake.dialogs.shown[0].caption, QString::fromUtf8("Nepovolený přístup"));
+    EXPECT_EQ(in.fake.dialogs.shown[0].text,
+              QString::fromUtf8("Byla zjištěna nepřípustná modifikace souboru Engine.pak\r\n\r\n"
+                                "Obnovte původní soubor a spusťte diskmag znovu !"));
+    EXPECT_FALSE(QFileInfo::exists(work));
+}
+
+TEST(DataPack, ADamagedPackKeepsWhatCameBeforeTheDamage) {
+    Packed p;
+    const QString pack = p.make("Engine.pak",
+                                {{"a.txt", QByteArray(20000, 'a')},
+                                 {"b.txt", QByteArray(20000, 'b')},
+                                 {"c.txt", QByteArray(20000, 'c')}},
+                                {"-p" + kPassword});
+    QFile f(pack);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(f.size() / 2);
+    f.write(QByteArray(3000, '\x5A'));
+    f.close();
+    Install in;
+    const QString work = p.dir.file("work");
+    EXPECT_TRUE(in.startUp(pack, work));
+    EXPECT_TRUE(QFileInfo::exists(work + "/a.txt"));
+    EXPECT_TRUE(in.fake.dialogs.shown.empty());
+    EXPECT_EQ(in.gauge.back(), 100);
+}
+
+TEST(DataPack, OpenErrorsNameTheArchive) {
+    Packed p;
+    p.dir.write("plain.rar", "not an archive at all, only text");
+    Install in;
+    EXPECT_FALSE(in.startUp(p.dir.file("plain.rar"), p.dir.file("work")));
+    ASSERT_EQ(in.fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(in.fake.dialogs.shown[0].text, QString::fromUtf8("plain.rar není RAR archív"));
+    EXPECT_EQ(in.fake.dialogs.shown[0].caption, QString::fromUtf8("Chyba při otevírání archívu"));
+
+    // In the dialog the progress window closes and the dialog comes back.
+    in.unpacker.extractForReader(p.dir.file("plain.rar"), p.dir.file("work"));
+    EXPECT_TRUE(in.progress.closed);
+    EXPECT_EQ(in.dialog.shownAgain, 1);
+}
+
+TEST(Installer, ListsEachEntryAndOffersTheProgramItNames) {
+    const struct {
+        const char* comment;
+        bool asked;
+    } cases[] = {
+        {"RUN=[hra/spust.sh]\r\nA game", true}, {"run=[spust.sh", false}, // no closing bracket
+        {"A game. run=[hra/spust.sh]", false}, // not at the start: a wrong name
+        {"run=[../../etc/passwd]", false},      {"", false},
+    };
+    for (const auto& c : cases) {
+        Packed p;
+        QString archive =
+            p.make("hra.rar", {{"hra/spust.sh", "#!/bin/sh\n"}, {"navod.txt", "n"}}, {"-r"});
+        if (*c.comment)
+            p.comment(archive, c.comment);
+        Install in;
+        in.fake.dialogs.setNextAnswer(platform::MsgAnswer::Yes);
+        const QString target = p.dir.file("cil");
+        in.unpacker.extractForReader(archive, target);
+        EXPECT_TRUE(QFileInfo::exists(target + "/hra/spust.sh"));
+        EXPECT_EQ(in.progress.lines.size(), 3); // two entries and the closing line
+        EXPECT_TRUE(in.progress.lines.value(0).endsWith("......OK [x]")) << c.comment;
+        EXPECT_EQ(in.progress.lines.last(), QString::fromUtf8("probíhá zavírání archívu..."));
+        ASSERT_EQ(in.fake.dialogs.shown.size(), 1u) << c.comment;
+        const auto& box = in.fake.dialogs.shown[0];
+        EXPECT_EQ(box.caption, QString::fromUtf8("Dekomprimátor"));
+        if (c.asked) {
+            EXPECT_EQ(box.text, QString::fromUtf8("Dekomprimace dokončena !\r\n\r\nChcete nyní "
+                                                  "spustit soubor spust.sh ?"));
+            EXPECT_EQ(in.fake.log.matching("shell.open"),
+                      QStringList{"shell.open:" +
+                                  QUrl::fromLocalFile(
+                                      QFileInfo(target + "/hra/spust.sh").canonicalFilePath())
+                                      .toString()});
+        } else {
+            EXPECT_EQ(box.text, QString::fromUtf8("Dekomprimace dokončena !")) << c.comment;
+            EXPECT_TRUE(in.fake.log.matching("shell").isEmpty());
+            EXPECT_EQ(in.fake.log.matching("desktop.bringToFront").size(), 1);
+        }
+        EXPECT_TRUE(in.progress.closed);
+    }
+}
+
+TEST(Installer, EntriesStayInsideTheTarget) {
+    Packed p;
+    TempIssue outside;
+    p.dir.write("src/f.txt", "x");
+    QFile::link("/etc/passwd", p.dir.file("src/link_out"));
+    QFile::link("../../../../escape", p.dir.file("src/link_up"));
+    const QString links =
+        p.pack("links.rar", p.dir.file("src"), {"f.txt", "link_out", "link_up"}, {"-ol"});
+    const QString trav = p.pack("trav.rar", p.dir.file("src"), {"f.txt"}, {"-ap../../escape"});
+    for (const QString& archive : {links, trav}) {
+        Install in;
+        const QString target = p.dir.file("deep/er/cil");
+        in.unpacker.extractForReader(archive, target);
+        // Nothing outside the target folder.
+        EXPECT_FALSE(QFileInfo::exists(p.dir.file("escape"))) << archive.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(p.dir.file("deep/escape")));
+        const QFileInfo out(target + "/link_out");
+        EXPECT_FALSE(out.isSymLink() && !out.symLinkTarget().startsWith(target));
+    }
+}
+
+TEST(Installer, GetRunFileTakesTheNameAsTheCommentWritesIt) {
+    const struct {
+        const char* comment;
+        const char* file;
+    } cases[] = {
+        {"run=[setup.sh]", "T/setup.sh"},
+        {"RUN=[bin/go]rest", "T/bin/go"},
+        {"x run=[a]", "T/=[a"}, // from the sixth character, wherever the instruction is
+        {"run=[]", "T/"},
+        {"no instruction", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pack::Unpacker::GetRunFile(QString::fromLatin1(c.comment), "T"),
+                  QString::fromLatin1(c.file))
+            << c.comment;
+}
+
+TEST(ArchiveDialog, ChecksItsFieldsThenUnpacks) {
+    Packed p;
+    const QString archive = p.make("hra.rar", {{"a.txt", "a"}});
+    TempIssue issue;
+    issue.write("Sys/Engine.ini", "[EventsSounds]\r\ndmDecompClick=rozbalit\r\n");
+    Install in;
+    test::FakeSound sound(in.fake.log);
+    config::IssueConfig cfg(issue.path(), true, config::Codepage(), in.fake.preferences);
+    pack::TFrmDekom progress;
+    pack::TFrmCopy dialog(in.unpacker, progress, cfg, sound, in.fake.dialogs);
+    in.unpacker.setProgressList(&progress);
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Dekomprimace souboru"));
+
+    dialog.Txt_Source->clear();
+    dialog.Cmd_OKClick();
+    dialog.Txt_Source->setText(p.dir.file("missing.rar"));
+    dialog.Cmd_OKClick();
+    ASSERT_EQ(in.fake.dialogs.shown.size(), 2u);
+    EXPECT_EQ(in.fake.dialogs.shown[0].text, QString::fromUtf8("Chybí potřebné údaje"));
+    EXPECT_EQ(in.fake.dialogs.shown[1].text,
+              QString::fromUtf8("Soubor archívu RAR neexistuje. Zadejte prosím správnou cestu"));
+    EXPECT_EQ(in.fake.dialogs.shown[1].caption, QString::fromUtf8("Instalátor"));
+
+    dialog.Txt_Source->setText(archive);
+    dialog.setFolder(p.dir.file("cil"));
+    EXPECT_EQ(dialog.Txt_Target->text(), p.dir.file("cil"));
+    dialog.Cmd_OKClick();
+    EXPECT_TRUE(QFileInfo::exists(p.dir.file("cil/a.txt")));
+    EXPECT_EQ(in.fake.log.matching("sound:"), QStringList{"sound:rozbalit:1"});
+    EXPECT_EQ(progress.windowTitle(), QString::fromUtf8("Dekomprimování hra.rar"));
+    EXPECT_EQ(progress.Lst_File->item(0)->text(),
+              QString::fromUtf8("probíhá otevírání archívu..."));
+    EXPECT_EQ(progress.Lst_File->item(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
