@@ -41,15 +41,13 @@ void scaleInterfaceToScreen(QSize screen) {
     QToolTip::setFont(f);
 }
 
-int runReader(config::IssueConfig& issue, platform::Platform platform, Services services,
-              bool firstFrameOnly) {
+int runReader(config::IssueConfig& issue, screen::CursorTable& cursors, platform::Platform platform,
+              Services services, bool firstFrameOnly) {
     auto* splash = new TFrmSplash;
     splash->show();
     QCoreApplication::processEvents();
 
     platform::setApplicationTitle(QStringLiteral("Vellora engine"));
-
-    screen::CursorTable cursors;
 
     TForm1 main(platform, issue, cursors, services, splash);
     if (!main.FormCreate()) {
@@ -60,7 +58,7 @@ int runReader(config::IssueConfig& issue, platform::Platform platform, Services 
     new TFrmCheat(&main);
     new TFrmCD(&main);
     services.cd->StartCD();
-    auto* viewer = new TFrmPic(&main);
+
     screen::DXZmenRozliseni(*platform.display, *platform.dialogs);
     services.viewer->ShowIntro();
     new TFrm_Email(&main);
@@ -73,8 +71,7 @@ int runReader(config::IssueConfig& issue, platform::Platform platform, Services 
     }
 
     splash->hide();
-    QObject::connect(splash, &QObject::destroyed, &main,
-                     [&main, viewer] { main.EndOfStartup(viewer); });
+    QObject::connect(splash, &QObject::destroyed, &main, [&main] { main.EndOfStartup(nullptr); });
     splash->deleteLater();
 
     if (firstFrameOnly)

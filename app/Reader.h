@@ -5,6 +5,7 @@
 #include "app/TForm1.h"
 #include "config/IssueConfig.h"
 #include "platform/Platform.h"
+#include "screen/CursorTable.h"
 
 namespace vellora::app {
 
@@ -20,7 +21,7 @@ QString issueProblem(const StartOptions& options);
 // factor the 800x600 screen is scaled by on a screen of this size.
 void scaleInterfaceToScreen(QSize screen);
 
-int runReader(config::IssueConfig& issue, platform::Platform platform, Services services,
-              bool firstFrameOnly = false);
+int runReader(config::IssueConfig& issue, screen::CursorTable& cursors, platform::Platform platform,
+              Services services, bool firstFrameOnly = false);
 
 } // namespace vellora::app

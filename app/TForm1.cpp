@@ -215,7 +215,8 @@ void TForm1::EndOfStartup(QWidget* viewer) {
     const QSize screen = platform_.pointer->screenSize();
     platform_.pointer->setPos(QPoint(screen.width() / 2, screen.height() / 2));
     screen::ZmenKurzory(cursors_, issue_, this, &scene_);
-    screen::ZmenKurzory(cursors_, issue_, viewer);
+    if (viewer)
+        screen::ZmenKurzory(cursors_, issue_, viewer);
     if (nav_.PocetRubrik > 0) {
         nav_.Rubrika_Klik(nav_.RubrikaObr[0]);
         nav_.VysvititRubriku(nav_.VybranaRubrika, false);

@@ -23,10 +23,6 @@ class TFrmCD : public SecondaryWindow {
 public:
     explicit TFrmCD(QWidget* owner);
 };
-class TFrmPic : public SecondaryWindow {
-public:
-    explicit TFrmPic(QWidget* owner);
-};
 class TFrm_Email : public SecondaryWindow {
 public:
     explicit TFrm_Email(QWidget* owner);

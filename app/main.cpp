@@ -8,8 +8,10 @@
 #include "pack/Unpacker.h"
 #include "pack/Windows.h"
 #include "platform/linux/LinuxPlatform.h"
+#include "platform/linux/QtVideoPlayer.h"
 #include "platform/linux/SdlSound.h"
 #include "platform/linux/UnrarArchive.h"
+#include "viewer/TFrmPic.h"
 
 #include <QApplication>
 #include <QFile>
@@ -37,6 +39,9 @@ struct Composition {
     audio::AudioEngine sound{issue, soundLibrary, linux.dialogs, linux.random, cd};
     std::unique_ptr<audio::TFrmOption> options;
     platform::UnrarArchive rar;
+    screen::CursorTable cursors;
+    platform::QtVideoPlayer videoPlayer;
+    std::unique_ptr<viewer::TFrmPic> viewer;
     std::unique_ptr<pack::Unpacker> unpacker;
     std::unique_ptr<pack::TFrmDekom> progress;
     std::unique_ptr<pack::TFrmCopy> archiveDialog;
@@ -53,10 +58,13 @@ struct Composition {
             std::make_unique<pack::TFrmCopy>(*unpacker, *progress, issue, sound, linux.dialogs);
         unpacker->setProgressList(progress.get());
         unpacker->setDialog(archiveDialog.get());
+        viewer = std::make_unique<viewer::TFrmPic>(issue, sound, cursors, videoPlayer,
+                                                   linux.dialogs, linux.desktop);
         app::Services s;
         s.sound = &sound;
         s.cd = &cd;
         s.archives = unpacker.get();
+        s.viewer = viewer.get();
         return s;
     }
 };
@@ -134,5 +142,6 @@ int main(int argc, char** argv) {
     }
 
     const bool firstFrameOnly = qEnvironmentVariableIsSet("VELLORA_EXIT_AFTER_FIRST_FRAME");
-    return app::runReader(root.issue, root.linux.bundle(), root.reader(), firstFrameOnly);
+    return app::runReader(root.issue, root.cursors, root.linux.bundle(), root.reader(),
+                          firstFrameOnly);
 }

@@ -204,6 +204,8 @@ void SceneView::mouseReleaseEvent(QMouseEvent* e) {
     if (c && e->button() == Qt::LeftButton && c->name == pressed_ && c->onClick)
         c->onClick();
     pressed_.clear();
+    if (c && c->onMouseUp)
+        c->onMouseUp(p - c->rect.topLeft(), e->button());
 }
 
 } // namespace vellora::screen

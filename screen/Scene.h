@@ -29,6 +29,7 @@ struct SceneControl {
     std::function<void(QPainter&, const QRect&)> paint;
     std::function<void(QPoint local)> onMouseMove;
     std::function<void(QPoint local, Qt::MouseButton)> onMouseDown;
+    std::function<void(QPoint local, Qt::MouseButton)> onMouseUp;
     std::function<void()> onClick;
 };
 

@@ -56,6 +56,19 @@ wait_window() { # title, what
 start_reader() { # reader, issue
   "$1" --issue "$2" /develope >"$work/reader.log" 2>&1 &
   pid=$!
+  # The issue greets the reader with its intro picture; a click takes it away.
+  wait_window "Vellora Multimedia Player" "no intro picture"
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name "Vellora Multimedia Player" >/dev/null 2>&1 && break
+    sleep 0.2
+  done
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name "Vellora Multimedia Player" >/dev/null 2>&1 || break
+    xdotool mousemove 512 384 click 1
+    sleep 0.3
+  done
+  xdotool search --onlyvisible --name "Vellora Multimedia Player" >/dev/null 2>&1 &&
+    fail "a click did not take the intro picture away"
   for _ in $(seq 100); do
     xdotool search --name "ukázkové" >/dev/null 2>&1 && return 0
     sleep 0.2

@@ -139,6 +139,25 @@ QImage hand() {
     });
 }
 
+// A big arrow pointing right (or left, mirrored), pulsing with the step.
+QImage sideArrow(bool right, int step) {
+    QImage img = cursorPicture([step](QPainter& p) {
+        QPainterPath path;
+        path.moveTo(2, 10);
+        path.lineTo(18, 10);
+        path.lineTo(18, 3);
+        path.lineTo(30, 16);
+        path.lineTo(18, 29);
+        path.lineTo(18, 22);
+        path.lineTo(2, 22);
+        path.closeSubpath();
+        p.fillPath(path, QColor(255, 200 + 25 * step, 60));
+        p.setPen(Qt::black);
+        p.drawPath(path);
+    });
+    return right ? img : img.mirrored(true, false);
+}
+
 QImage hourglass(int step) {
     return cursorPicture([step](QPainter& p) {
         p.translate(16, 16);
@@ -177,6 +196,7 @@ int main(int argc, char** argv) {
         QStringLiteral("[Main]"),
         QStringLiteral("Title=Vellora – ukázkové číslo 1/2026"),
         QStringLiteral("PozadiPic=pozadi.jpg"),
+        QStringLiteral("UvodPic=uvod.jpg"),
         QStringLiteral("ErrorText=chyba.txt"),
         QStringLiteral("skladeb=3"),
         QStringLiteral("Email=redakce@example.org"),
@@ -233,8 +253,12 @@ int main(int argc, char** argv) {
                   {button(item.label, {160, 22}, false), button(item.label, {160, 22}, true)}));
     }
     ini << QString() << QStringLiteral("[Cursors]") << QStringLiteral("dmNormal=normal.cur")
-        << QStringLiteral("dmWork=work.ani") << QStringLiteral("dmLink=link.cur") << QString()
-        << QStringLiteral("[EventsSounds]");
+        << QStringLiteral("dmWork=work.ani") << QStringLiteral("dmLink=link.cur")
+        << QStringLiteral("dmRight=NextPic.ani") << QStringLiteral("dmLeft=PrevPic.ani")
+        << QString() << QStringLiteral("[Pictures]") << QStringLiteral("obr1.jpg=Modrá zátoka")
+        << QStringLiteral("obr2.bmp=Zelené údolí") << QStringLiteral("obr3.jpg=Růžový západ")
+        << QStringLiteral("obr4.jpg=Fialový les") << QStringLiteral("obr5.jpg=Žlutá pole")
+        << QString() << QStringLiteral("[EventsSounds]");
     // A tone for every event of the reader, each its own pitch.
     const struct {
         const char* key;
@@ -279,7 +303,7 @@ int main(int argc, char** argv) {
                               5));
     writeText(QStringLiteral("Sys/Engine.ini"), ini);
     // Pictures for picture links and the picture show.
-    for (int i = 1; i <= 3; ++i) {
+    for (int i = 1; i <= 5; ++i) {
         QImage pic(160, 100, QImage::Format_RGB32);
         QPainter p(&pic);
         p.fillRect(pic.rect(), QColor::fromHsv(i * 100, 160, 200));
@@ -294,6 +318,23 @@ int main(int argc, char** argv) {
         }
     }
     write(QStringLiteral("Pictures/pozadi.jpg"), jpeg(background()));
+    // The intro picture, shown full screen before the navigation screen.
+    {
+        QImage intro(640, 400, QImage::Format_RGB32);
+        QPainter p(&intro);
+        QLinearGradient g(0, 0, 0, 400);
+        g.setColorAt(0, QColor(20, 30, 80));
+        g.setColorAt(1, QColor(120, 40, 90));
+        p.fillRect(intro.rect(), g);
+        p.setPen(QColor(240, 210, 120));
+        p.setFont(QFont(QStringLiteral("DejaVu Serif"), 40, QFont::Bold));
+        p.drawText(intro.rect().adjusted(0, 0, 0, -60), Qt::AlignCenter, QStringLiteral("VELLORA"));
+        p.setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+        p.drawText(intro.rect().adjusted(0, 120, 0, 0), Qt::AlignCenter,
+                   QStringLiteral("Klepněte myší a čtěte"));
+        p.end();
+        write(QStringLiteral("Pictures/uvod.jpg"), jpeg(intro));
+    }
 
     write(QStringLiteral("Sys/normal.cur"),
           assets::writeCursor(arrow(QColor(230, 200, 120)), {1, 1}));
@@ -302,6 +343,13 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 8; ++i)
         busy.push_back(hourglass(i));
     write(QStringLiteral("Sys/work.ani"), assets::writeAnimatedCursor(busy, {16, 16}, 6));
+    for (bool right : {true, false}) {
+        std::vector<QImage> frames;
+        for (int i = 0; i < 3; ++i)
+            frames.push_back(sideArrow(right, i));
+        write(right ? QStringLiteral("Sys/NextPic.ani") : QStringLiteral("Sys/PrevPic.ani"),
+              assets::writeAnimatedCursor(frames, {16, 16}, 10));
+    }
 
     if (argc >= 3) {
         QFile font(QString::fromLocal8Bit(argv[2]));
@@ -373,7 +421,8 @@ int main(int argc, char** argv) {
         QString(),
         QStringLiteral("#LNKT Článek o hrách,CLANEK,hry.txt"),
         QStringLiteral("#LNKFONT Verdana,10,X-X,clAqua"),
-        QStringLiteral("#LNKT Obrázky na celou obrazovku,PICFS,obr1.jpg,obr2.bmp,obr3.jpg"),
+        QStringLiteral("#LNKT Obrázky na celou obrazovku,PICFS,obr1.jpg,obr2.bmp,obr3.jpg,obr4.jpg,"
+                       "obr5.jpg"),
         QStringLiteral("#LNKT Video,VIDEO,ukazka.avi"),
         QStringLiteral("#LNKT Archiv k instalaci,ARCHIV,hra.rar"),
         QStringLiteral("#LNKT Zvuk,ZVUK,zvonek.wav"),

@@ -20,4 +20,4 @@ cp "$src/RARs/hra.rar" "$out/RARs/hra.rar"
 # Every file of the pack is encrypted with the pack password: the reader
 # takes a file that is not as one put in by hand.
 rm -f "$out/Engine.pak"
-(cd "$src" && rar a -r -idq -p"$password" "$out/Engine.pak" Sys Texts Pictures Sounds)
+(cd "$src" && rar a -r -idq -p"$password" "$out/Engine.pak" Sys Texts Pictures Sounds Videos)

@@ -1,0 +1,118 @@
+#include "platform/linux/QtVideoPlayer.h"
+
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QUrl>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+namespace vellora::platform {
+
+namespace {
+constexpr int kFirstFrameMs = 5000;
+constexpr int kOpenMs = 10000;
+} // namespace
+
+QtVideoPlayer::QtVideoPlayer() {
+    watchdog_.setSingleShot(true);
+    watchdog_.setInterval(kFirstFrameMs);
+    watchdog_.callOnTimeout(this, [this] {
+        if (!framed_)
+            end(QStringLiteral("Video nelze přehrát: nevznikl žádný obraz"));
+    });
+}
+
+QtVideoPlayer::~QtVideoPlayer() {
+    close();
+}
+
+QString QtVideoPlayer::open(const QString& path) {
+    close();
+    if (!QFileInfo(path).isFile())
+        return QStringLiteral("Soubor %1 nelze otevřít").arg(path);
+    player_ = std::make_unique<QMediaPlayer>();
+    sink_ = std::make_unique<QVideoSink>();
+    player_->setVideoSink(sink_.get());
+    if (!QMediaDevices::audioOutputs().isEmpty()) {
+        audio_ = std::make_unique<QAudioOutput>();
+        player_->setAudioOutput(audio_.get());
+    }
+    QEventLoop wait;
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &wait, &QEventLoop::quit);
+    connect(player_.get(), &QMediaPlayer::mediaStatusChanged, &wait,
+            [&wait](QMediaPlayer::MediaStatus s) {
+                if (s != QMediaPlayer::LoadingMedia && s != QMediaPlayer::NoMedia)
+                    wait.quit();
+            });
+    connect(player_.get(), &QMediaPlayer::errorOccurred, &wait, &QEventLoop::quit);
+    player_->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    limit.start(kOpenMs);
+    if (player_->mediaStatus() == QMediaPlayer::LoadingMedia)
+        wait.exec();
+    QString error;
+    if (player_->error() != QMediaPlayer::NoError)
+        error = player_->errorString();
+    else if (player_->mediaStatus() != QMediaPlayer::LoadedMedia)
+        error = QStringLiteral("Video %1 nelze otevřít").arg(QFileInfo(path).fileName());
+    else if (!player_->hasVideo())
+        error = QStringLiteral("Soubor %1 neobsahuje video").arg(QFileInfo(path).fileName());
+    if (!error.isEmpty()) {
+        close();
+        return error.isEmpty() ? QStringLiteral("Video nelze otevřít") : error;
+    }
+    connect(sink_.get(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& f) {
+        framed_ = true;
+        if (onFrame && f.isValid())
+            onFrame(f.toImage());
+    });
+    connect(player_.get(), &QMediaPlayer::mediaStatusChanged, this,
+            [this](QMediaPlayer::MediaStatus s) {
+                if (s == QMediaPlayer::EndOfMedia)
+                    end({});
+            });
+    connect(player_.get(), &QMediaPlayer::errorOccurred, this,
+            [this](QMediaPlayer::Error, const QString& text) { end(text); });
+    return {};
+}
+
+void QtVideoPlayer::play() {
+    if (!player_)
+        return;
+    framed_ = false;
+    watchdog_.start();
+    player_->play();
+}
+
+VideoPlayer::Mode QtVideoPlayer::mode() {
+    if (!player_)
+        return Mode::NotReady;
+    return player_->playbackState() == QMediaPlayer::PlayingState ? Mode::Playing : Mode::Stopped;
+}
+
+void QtVideoPlayer::end(const QString& error) {
+    watchdog_.stop();
+    if (player_)
+        player_->stop();
+    if (onNotify)
+        onNotify(error);
+}
+
+void QtVideoPlayer::close() {
+    watchdog_.stop();
+    if (!player_)
+        return;
+    player_->disconnect(this);
+    sink_->disconnect(this);
+    player_->stop();
+    player_.reset();
+    sink_.reset();
+    audio_.reset();
+}
+
+} // namespace vellora::platform

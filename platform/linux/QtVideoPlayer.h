@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/VideoPlayer.h"
+
+#include <QObject>
+#include <QTimer>
+#include <memory>
+
+class QAudioOutput;
+class QMediaPlayer;
+class QVideoSink;
+
+namespace vellora::platform {
+
+// Videos through Qt Multimedia: frames from a video sink, sound on the
+// system's output when it has one.
+class QtVideoPlayer : public QObject, public VideoPlayer {
+public:
+    QtVideoPlayer();
+    ~QtVideoPlayer() override;
+
+    QString open(const QString& path) override;
+    void play() override;
+    Mode mode() override;
+    void close() override;
+
+private:
+    void end(const QString& error);
+
+    std::unique_ptr<QMediaPlayer> player_;
+    std::unique_ptr<QVideoSink> sink_;
+    std::unique_ptr<QAudioOutput> audio_;
+    // A decoder that is missing plays on without a picture: a video that
+    // shows no frame for this long has failed.
+    QTimer watchdog_;
+    bool framed_ = false;
+};
+
+} // namespace vellora::platform
