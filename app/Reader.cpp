@@ -1,5 +1,6 @@
 #include "app/Reader.h"
 
+#include "app/BossKey.h"
 #include "app/Splash.h"
 #include "app/Windows.h"
 #include "config/Paths.h"
@@ -55,7 +56,7 @@ int runReader(config::IssueConfig& issue, screen::CursorTable& cursors, platform
         return 1;
     }
     // The other windows, in their fixed order, owned by the main window.
-    new TFrmCheat(&main);
+    main.setDecoy(new TFrmCheat(*platform.random, &main));
     new TFrmCD(&main);
     services.cd->StartCD();
 

@@ -244,7 +244,25 @@ void TForm1::FormClose() {
     platform_.desktop->giveBack();
 }
 
+void TForm1::FormKeyDown(int key) {
+    if (!boss_.type(key) || !decoy_)
+        return;
+    services_.sound->StopMusic();
+    services_.cd->Stop_CD();
+    const QString title = platform::applicationTitle();
+    platform_.desktop->giveBack();
+    hide();
+    platform::setApplicationTitle(QStringLiteral("Running..."));
+    decoy_->showModal();
+    show();
+    platform_.desktop->takeOver(this);
+    platform::setApplicationTitle(title);
+    services_.sound->Hrat_Midi();
+    services_.cd->Hrat_CD(true);
+}
+
 void TForm1::keyPressEvent(QKeyEvent* e) {
+    FormKeyDown(e->key());
     const int page = std::max(engine_.page().Panel1.height() - 40, 20);
     switch (e->key()) {
     case Qt::Key_Escape:

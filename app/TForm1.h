@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/BossKey.h"
 #include "app/Services.h"
 #include "article/ArticleEngine.h"
 #include "config/IssueConfig.h"
@@ -34,6 +35,10 @@ public:
     void EndOfStartup(QWidget* viewer);
     void FormClose();
     void FormKeyPress(QChar key);
+    // Every key the main window gets, before anything else sees it: the
+    // boss word hides the magazine behind the decoy window.
+    void FormKeyDown(int qtKey);
+    void setDecoy(DecoyWindow* decoy) { decoy_ = decoy; }
 
     QString TempDir() const { return issue_.TempDir(); }
     QString ReadIniFile(const QString& file, const QString& section, const QString& key) const {
@@ -80,6 +85,8 @@ private:
     screen::CursorTable& cursors_;
     Services services_;
     TFrmSplash* splash_;
+    BossBuffer boss_;
+    DecoyWindow* decoy_ = nullptr;
     screen::Scene scene_;
     screen::SceneView* view_ = nullptr;
     screen::SceneControl* panel_ = nullptr;

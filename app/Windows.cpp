@@ -15,7 +15,6 @@ void SecondaryWindow::closeEvent(QCloseEvent* e) {
     e->ignore();
 }
 
-TFrmCheat::TFrmCheat(QWidget* owner) : SecondaryWindow("FrmCheat", QString(), owner) {}
 TFrmCD::TFrmCD(QWidget* owner) : SecondaryWindow("FrmCD", QString(), owner) {}
 TFrm_Email::TFrm_Email(QWidget* owner) : SecondaryWindow("Frm_Email", QString(), owner) {}
 TFrmTel::TFrmTel(QWidget* owner) : SecondaryWindow("FrmTel", QString(), owner) {}

@@ -15,10 +15,6 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 };
 
-class TFrmCheat : public SecondaryWindow {
-public:
-    explicit TFrmCheat(QWidget* owner);
-};
 class TFrmCD : public SecondaryWindow {
 public:
     explicit TFrmCD(QWidget* owner);

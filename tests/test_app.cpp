@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <QToolTip>
+#include <cctype>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -81,6 +82,7 @@ TEST(ScreenScale, BoxesAndTooltipsGrowWithTheScreen) {
     EXPECT_NEAR(QApplication::font().pointSizeF(), size * 1.8, 0.01); // no smaller than 1x
     QApplication::setFont(before);
     QToolTip::setFont(before);
+    platform::setInterfaceScale(1.0);
 }
 
 TEST(LinuxDialogs, DismissAllAnswersAnOpenQuestionAsEsc) {
@@ -325,4 +327,78 @@ TEST(Termination, SigtermClosesTheReaderAndGivesTheDesktopBack) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(h.fake.desktop.taken);
     EXPECT_EQ(h.fake.log.matching("ShutdownAudio").size(), 1);
+}
+
+TEST(BossKey, TheWordIsCaughtAsTypedAndTheBufferCutToFour) {
+    const struct {
+        const char* typed;
+        int caughtAt; // letter index, -1 never
+    } cases[] = {
+        {"boss", 3},  {"BOSS", 3}, {"boxboss", 6}, {"bboss", 4},
+        {"bosss", 3}, {"bos", -1}, {"bo ss", -1},
+    };
+    for (const auto& c : cases) {
+        app::BossBuffer b;
+        int caught = -1;
+        for (int i = 0; c.typed[i]; ++i) {
+            const char ch = c.typed[i];
+            const int key = ch == ' ' ? Qt::Key_Space : Qt::Key_A + (std::toupper(ch) - 'A');
+            if (b.type(key) && caught < 0)
+                caught = i;
+        }
+        EXPECT_EQ(caught, c.caughtAt) << c.typed;
+    }
+    // After the word the buffer starts again: a fifth s begins nothing.
+    app::BossBuffer b;
+    for (int key : {Qt::Key_B, Qt::Key_O, Qt::Key_S, Qt::Key_S})
+        b.type(key);
+    EXPECT_FALSE(b.type(Qt::Key_S));
+    EXPECT_EQ(b.text(), QStringLiteral("S"));
+}
+
+TEST(BossKey, TheDecoyHidesTheMagazineAndTheMusicComesBack) {
+    Harness h;
+    auto& form = h.make();
+    ASSERT_TRUE(form.FormCreate());
+    form.show();
+    struct Decoy : app::DecoyWindow {
+        std::function<void()> whileShown;
+        void showModal() override { whileShown(); }
+    } decoy;
+    bool hiddenMeanwhile = false;
+    QString titleMeanwhile;
+    decoy.whileShown = [&] {
+        hiddenMeanwhile = !form.isVisible();
+        titleMeanwhile = platform::applicationTitle();
+    };
+    form.setDecoy(&decoy);
+    const QString title = platform::applicationTitle();
+    h.fake.log.calls.clear();
+    for (int key : {Qt::Key_B, Qt::Key_O, Qt::Key_S, Qt::Key_S})
+        form.FormKeyDown(key);
+    EXPECT_TRUE(hiddenMeanwhile);
+    EXPECT_EQ(titleMeanwhile, QStringLiteral("Running..."));
+    EXPECT_EQ(platform::applicationTitle(), title);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(h.fake.log.calls, (QStringList{"StopMusic", "Stop_CD", "desktop.giveBack",
+                                             "desktop.takeOver", "Hrat_Midi", "Hrat_CD:1"}));
+}
+
+TEST(BossKey, TheDecoyNeverRepeatsAStatusLine) {
+    platform::FakePlatform fake;
+    for (int i = 0; i < 400; ++i)
+        fake.random.next.push_back(i * 7 % 13);
+    app::TFrmCheat cheat(fake.random);
+    EXPECT_EQ(cheat.size(), QSize(289, 67));
+    int changes = 0, last = cheat.PosledniZprava;
+    for (int tick = 0; tick < 120; ++tick) {
+        cheat.Timer1Timer();
+        EXPECT_GE(cheat.Timer1.interval(), 1000);
+        EXPECT_LE(cheat.Timer1.interval(), 5000);
+        if (cheat.PosledniZprava != last) {
+            ++changes;
+            last = cheat.PosledniZprava;
+        }
+    }
+    EXPECT_GE(changes, 10); // ten steps of the bar, then a new line
 }

@@ -98,6 +98,38 @@ move 400 300
 xdotool click 3 # step back
 until_shown "the right button did not step back" stepped same stepped links
 
+# The picture show of the links page: full screen, and the right button ends it.
+read -r sx sy < <("$reader" --page-info odkazy.txt --issue "$issue" /develope 2>/dev/null |
+  python3 -c 'import json,sys
+l=[l for l in json.load(sys.stdin)["links"] if l["kind"]=="PICFS"][0]
+print((l["left"]+l["right"])//2, (l["top"]+l["bottom"])//2)')
+move $((200 - 4 + sx)) $((88 + sy))
+xdotool click 1
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name "Vellora Multimedia Player" >/dev/null 2>&1 && break
+  sleep 0.2
+done
+xdotool search --onlyvisible --name "Vellora Multimedia Player" >/dev/null 2>&1 ||
+  fail "the picture link showed no picture show"
+move 400 300
+xdotool click 3
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name "Vellora Multimedia Player" >/dev/null 2>&1 || break
+  sleep 0.2
+done
+xdotool search --onlyvisible --name "Vellora Multimedia Player" >/dev/null 2>&1 &&
+  fail "the right button did not end the picture show"
+
+# The boss word hides the magazine behind the decoy; Esc brings it back.
+xdotool type --delay 50 boss
+wait_window "Running..." "the boss word showed no decoy"
+xdotool key Escape
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name "Running..." >/dev/null 2>&1 || break
+  sleep 0.2
+done
+until_shown "the magazine did not come back after the decoy" boss same boss links
+
 move 100 569 # the exit item: no question, the reader ends
 xdotool click 1
 expect_clean_end "the exit item"
