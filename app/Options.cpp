@@ -65,7 +65,11 @@ QString usageText() {
         "file named by VELLORA_SETTINGS; each can also come from the environment:\n"
         "  CodePage      VELLORA_CODEPAGE   code page of the issue's texts, any\n"
         "                                   name iconv knows (windows-1250)\n"
-        "  PackPassword  VELLORA_PACKPASSWORD  password of the issue's Engine.pak\n");
+        "  PackPassword  VELLORA_PACKPASSWORD  password of the issue's Engine.pak\n"
+        "  SmtpHost      VELLORA_SMTPHOST   the editors' mail server (localhost)\n"
+        "  SmtpPort      VELLORA_SMTPPORT   its port (25)\n"
+        "  Com1 .. Com4  VELLORA_COM1 ..    serial devices of the modem ports\n"
+        "                                   (/dev/ttyS0 .. /dev/ttyS3)\n");
 }
 
 } // namespace vellora::app

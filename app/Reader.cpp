@@ -62,8 +62,6 @@ int runReader(config::IssueConfig& issue, screen::CursorTable& cursors, platform
 
     screen::DXZmenRozliseni(*platform.display, *platform.dialogs);
     services.viewer->ShowIntro();
-    new TFrm_Email(&main);
-    new TFrmTel(&main);
 
     if (!main.isVisible()) {
         if (QScreen* screen = main.screen())

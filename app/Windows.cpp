@@ -16,7 +16,5 @@ void SecondaryWindow::closeEvent(QCloseEvent* e) {
 }
 
 TFrmCD::TFrmCD(QWidget* owner) : SecondaryWindow("FrmCD", QString(), owner) {}
-TFrm_Email::TFrm_Email(QWidget* owner) : SecondaryWindow("Frm_Email", QString(), owner) {}
-TFrmTel::TFrmTel(QWidget* owner) : SecondaryWindow("FrmTel", QString(), owner) {}
 
 } // namespace vellora::app

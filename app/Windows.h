@@ -19,13 +19,5 @@ class TFrmCD : public SecondaryWindow {
 public:
     explicit TFrmCD(QWidget* owner);
 };
-class TFrm_Email : public SecondaryWindow {
-public:
-    explicit TFrm_Email(QWidget* owner);
-};
-class TFrmTel : public SecondaryWindow {
-public:
-    explicit TFrmTel(QWidget* owner);
-};
 
 } // namespace vellora::app

@@ -3,10 +3,12 @@
 #include "app/Services.h"
 #include "audio/AudioEngine.h"
 #include "audio/TFrmOption.h"
+#include "comm/Windows.h"
 #include "config/ProgramSettings.h"
 #include "config/WorkFolder.h"
 #include "pack/Unpacker.h"
 #include "pack/Windows.h"
+#include "platform/linux/CurlMailer.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/QtVideoPlayer.h"
 #include "platform/linux/SdlSound.h"
@@ -29,11 +31,12 @@ struct Composition {
     Composition(const app::StartOptions& options, const config::ProgramSettings& settings)
         : issue(options.issueDir, options.developMode,
                 config::Codepage(settings.codePage.toLatin1()), linux.preferences),
-          packPassword(settings.packPassword) {}
+          packPassword(settings.packPassword), settings(settings) {}
 
     platform::LinuxPlatform linux;
     config::IssueConfig issue;
     QByteArray packPassword;
+    config::ProgramSettings settings;
     audio::NullCDAudio cd;
     platform::SdlSound soundLibrary;
     audio::AudioEngine sound{issue, soundLibrary, linux.dialogs, linux.random, cd};
@@ -42,6 +45,11 @@ struct Composition {
     screen::CursorTable cursors;
     platform::QtVideoPlayer videoPlayer;
     std::unique_ptr<viewer::TFrmPic> viewer;
+    platform::CurlMailer mailer;
+    platform::QtSerialPort serialPort;
+    std::unique_ptr<comm::TFrm_Email> email;
+    std::unique_ptr<comm::TFrmTel> phone;
+    std::unique_ptr<comm::CommWindows> commWindows;
     std::unique_ptr<pack::Unpacker> unpacker;
     std::unique_ptr<pack::TFrmDekom> progress;
     std::unique_ptr<pack::TFrmCopy> archiveDialog;
@@ -60,7 +68,13 @@ struct Composition {
         unpacker->setDialog(archiveDialog.get());
         viewer = std::make_unique<viewer::TFrmPic>(issue, sound, cursors, videoPlayer,
                                                    linux.dialogs, linux.desktop);
+        const comm::CommContext context{issue, sound, linux.dialogs, cursors};
+        email = std::make_unique<comm::TFrm_Email>(context, mailer, linux.network, linux.user,
+                                                   settings.smtpHost, settings.smtpPort);
+        phone = std::make_unique<comm::TFrmTel>(context, serialPort, settings.comPorts);
+        commWindows = std::make_unique<comm::CommWindows>(*email, *phone);
         app::Services s;
+        s.comm = commWindows.get();
         s.sound = &sound;
         s.cd = &cd;
         s.archives = unpacker.get();

@@ -36,6 +36,15 @@ ProgramSettings ProgramSettings::load() {
     QString from;
     // The password the issues' packs have always been made with.
     s.packPassword = setting(file, "PackPassword", QStringLiteral("quvermint"), from).toUtf8();
+    s.smtpHost = setting(file, "SmtpHost", QStringLiteral("localhost"), from);
+    s.smtpPort = setting(file, "SmtpPort", QStringLiteral("25"), from).toInt();
+    if (s.smtpPort <= 0 || s.smtpPort > 65535)
+        s.smtpPort = 25;
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray key = "Com" + QByteArray::number(i + 1);
+        s.comPorts[std::size_t(i)] =
+            setting(file, key.constData(), QStringLiteral("/dev/ttyS%1").arg(i), from);
+    }
     return s;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 
 namespace vellora::config {
 
@@ -11,6 +12,8 @@ namespace vellora::config {
 //
 //   CodePage      the code page of the texts   (windows-1250)
 //   PackPassword  the password of the data pack
+//   SmtpHost, SmtpPort  the editors' mail server  (localhost, 25)
+//   Com1 .. Com4  the serial devices of the modem's ports  (/dev/ttyS0 ..)
 class ProgramSettings {
 public:
     // Reads the file and the environment once.
@@ -20,6 +23,9 @@ public:
     QString codePageFrom; // where the value came from, for messages
     // Never printed or logged.
     QByteArray packPassword;
+    QString smtpHost;
+    int smtpPort = 25;
+    std::array<QString, 4> comPorts;
 
     // What is wrong with the settings, in words for standard error; empty
     // when they are usable.

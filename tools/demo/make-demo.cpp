@@ -258,7 +258,10 @@ int main(int argc, char** argv) {
         << QString() << QStringLiteral("[Pictures]") << QStringLiteral("obr1.jpg=Modrá zátoka")
         << QStringLiteral("obr2.bmp=Zelené údolí") << QStringLiteral("obr3.jpg=Růžový západ")
         << QStringLiteral("obr4.jpg=Fialový les") << QStringLiteral("obr5.jpg=Žlutá pole")
-        << QString() << QStringLiteral("[EventsSounds]");
+        << QString() << QStringLiteral("[Phone]") << QStringLiteral("1=Redakce,123456789,02,Praha")
+        << QStringLiteral("2=Inzerce,987654321,,")
+        << QStringLiteral("3=Předplatné,555123456,05,Brno") << QString()
+        << QStringLiteral("[EventsSounds]");
     // A tone for every event of the reader, each its own pitch.
     const struct {
         const char* key;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace vellora::platform {
+
+// One message for an SMTP server: the envelope and the message as composed.
+struct MailDelivery {
+    QString host;
+    int port = 25;
+    QByteArray envelopeFrom;
+    QList<QByteArray> envelopeTo;
+    QByteArray message; // headers, an empty line, the body; CR LF line ends
+};
+
+// Sends mail over SMTP.
+class Mailer {
+public:
+    enum class Result {
+        Sent,
+        CannotConnect, // refused, unreachable or unknown host
+        Failed,        // anything after the connection
+    };
+    virtual ~Mailer() = default;
+    virtual Result send(const MailDelivery& delivery) = 0;
+};
+
+// A serial port written to and never read: the modem of the phone dialer.
+class SerialPort {
+public:
+    virtual ~SerialPort() = default;
+    // Opens the device for writing; false when it cannot be opened.
+    virtual bool open(const QString& device) = 0;
+    // The whole of data in one write; false when it could not be written.
+    virtual bool write(const QByteArray& data) = 0;
+    virtual void close() = 0;
+};
+
+} // namespace vellora::platform

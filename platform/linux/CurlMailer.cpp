@@ -1,0 +1,102 @@
+#include "platform/linux/CurlMailer.h"
+
+#include <QSerialPort>
+#include <cstring>
+#include <curl/curl.h>
+
+namespace vellora::platform {
+
+namespace {
+
+struct Upload {
+    const QByteArray* data;
+    qsizetype at = 0;
+};
+
+size_t readMessage(char* buffer, size_t size, size_t count, void* user) {
+    auto* up = static_cast<Upload*>(user);
+    const qsizetype left = up->data->size() - up->at;
+    const qsizetype n = std::min<qsizetype>(left, qsizetype(size * count));
+    std::memcpy(buffer, up->data->constData() + up->at, size_t(n));
+    up->at += n;
+    return size_t(n);
+}
+
+} // namespace
+
+CurlMailer::CurlMailer() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+}
+
+CurlMailer::~CurlMailer() {
+    curl_global_cleanup();
+}
+
+Mailer::Result CurlMailer::send(const MailDelivery& d) {
+    CURL* curl = curl_easy_init();
+    if (!curl)
+        return Result::Failed;
+    const QByteArray url = "smtp://" + d.host.toUtf8() + ":" + QByteArray::number(d.port);
+    const QByteArray from = "<" + d.envelopeFrom + ">";
+    curl_slist* to = nullptr;
+    for (const QByteArray& r : d.envelopeTo)
+        to = curl_slist_append(to, ("<" + r + ">").constData());
+    Upload up{&d.message};
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, to);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readMessage);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &up);
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(connectTimeoutSeconds));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(totalTimeoutSeconds));
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // Only SMTP: the host setting may not turn this into another protocol.
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp");
+    const CURLcode code = curl_easy_perform(curl);
+    curl_slist_free_all(to);
+    curl_easy_cleanup(curl);
+    switch (code) {
+    case CURLE_OK:
+        return Result::Sent;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return Result::CannotConnect;
+    case CURLE_OPERATION_TIMEDOUT:
+        return up.at == 0 ? Result::CannotConnect : Result::Failed;
+    default:
+        return Result::Failed;
+    }
+}
+
+struct QtSerialPort::Port {
+    QSerialPort port;
+};
+
+QtSerialPort::QtSerialPort() : port_(new Port) {}
+
+QtSerialPort::~QtSerialPort() {
+    close();
+    delete port_;
+}
+
+bool QtSerialPort::open(const QString& device) {
+    close();
+    port_->port.setPortName(device);
+    return port_->port.open(QIODevice::WriteOnly);
+}
+
+bool QtSerialPort::write(const QByteArray& data) {
+    if (!port_->port.isOpen())
+        return false;
+    if (port_->port.write(data) != data.size())
+        return false;
+    return port_->port.waitForBytesWritten(3000) || port_->port.bytesToWrite() == 0;
+}
+
+void QtSerialPort::close() {
+    if (port_->port.isOpen())
+        port_->port.close();
+}
+
+} // namespace vellora::platform

@@ -1,0 +1,381 @@
+#include "comm/Mail.h"
+#include "comm/Windows.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/linux/CurlMailer.h"
+#include "support/FakeServices.h"
+#include "support/TempIssue.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QThread>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace vellora;
+using vellora::test::TempIssue;
+
+namespace {
+
+struct RecordingMailer : platform::Mailer {
+    std::vector<platform::MailDelivery> sent;
+    Result answer = Result::Sent;
+    Result send(const platform::MailDelivery& d) override {
+        sent.push_back(d);
+        return answer;
+    }
+};
+
+struct Email {
+    TempIssue issue;
+    platform::FakePlatform fake;
+    test::FakeSound sound{fake.log};
+    screen::CursorTable cursors;
+    RecordingMailer mailer;
+    config::IssueConfig cfg{issue.path(), true, config::Codepage("windows-1250"), fake.preferences};
+    std::unique_ptr<comm::TFrm_Email> window;
+    explicit Email(const QByteArray& ini = "[Main]\r\nEmail=redakce@example.org\r\n"
+                                           "[EventsSounds]\r\ndmSendMailClick=posta\r\n") {
+        issue.write("Sys/Engine.ini", ini);
+        window = std::make_unique<comm::TFrm_Email>(
+            comm::CommContext{cfg, sound, fake.dialogs, cursors}, mailer, fake.network, fake.user,
+            "smtp.example.org", 25);
+    }
+    void fill(const QString& name, const QString& subject, const QString& text) {
+        window->Txt_Name->setText(name);
+        window->Txt_Subject->setText(subject);
+        window->Memo1->setPlainText(text);
+    }
+};
+
+QString decodeQuotedPrintable(const QByteArray& qp) {
+    QByteArray out;
+    for (qsizetype i = 0; i < qp.size(); ++i) {
+        if (qp[i] == '=' && i + 2 < qp.size() && qp[i + 1] == '\r' && qp[i + 2] == '\n') {
+            i += 2;
+        } else if (qp[i] == '=' && i + 2 < qp.size()) {
+            out += char(qp.mid(i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+        } else {
+            out += qp[i];
+        }
+    }
+    return QString::fromUtf8(out);
+}
+
+} // namespace
+
+TEST(Email, ChecksRunInTheirOrderAndStopAtTheFirst) {
+    const struct {
+        const char* ini;
+        const char *name, *subject, *text;
+        const char* title; // "" when it goes on to send
+    } cases[] = {
+        {"[Main]\r\nEmail=r@x.cz\r\n", "", "", "", "Jméno není zadáno"},
+        {"[Main]\r\nEmail=redakce\r\n", "Jan", "", "", "Chybný e-mail redakce"},
+        {"[Main]\r\n", "Jan", "S", "T", "Chybný e-mail redakce"},
+        {"[Main]\r\nEmail=r@x.cz\r\n", "Jan", "", "", "Předmět není zadán"},
+        {"[Main]\r\nEmail=r@x.cz\r\n", "Jan", "S", "", "Text není zadán"},
+        {"[Main]\r\nEmail=@\r\n", "Jan", "S", "T", "E-mail byl odeslán"},
+    };
+    for (const auto& c : cases) {
+        Email e(c.ini);
+        e.fill(QString::fromUtf8(c.name), QString::fromUtf8(c.subject), QString::fromUtf8(c.text));
+        e.window->Btn_SendClick();
+        ASSERT_EQ(e.fake.dialogs.shown.size(), 1u) << c.title;
+        EXPECT_EQ(e.fake.dialogs.shown[0].caption, QString::fromUtf8(c.title));
+    }
+}
+
+TEST(Email, OfflineNoSendsNothingAndTheOutcomesReachTheStatusBar) {
+    Email off;
+    off.fake.network.online = false;
+    off.fake.dialogs.setNextAnswer(platform::MsgAnswer::No);
+    off.fill("Jan", "Ahoj", "Text");
+    off.window->Btn_SendClick();
+    EXPECT_TRUE(off.mailer.sent.empty());
+    EXPECT_TRUE(off.fake.log.matching("sound").isEmpty());
+    EXPECT_EQ(off.window->status(),
+              QString::fromUtf8("Nepřipojil jste se na internet. Váš e-mail nebyl poslán !!"));
+
+    const struct {
+        platform::Mailer::Result result;
+        const char* status;
+        const char* title;
+    } outcomes[] = {
+        {platform::Mailer::Result::Sent, "Váš e-mail byl úspěšně doručen...", "E-mail byl odeslán"},
+        {platform::Mailer::Result::CannotConnect,
+         "Spojení se nepodařilo navázat. E-mail nebyl poslán !!", "Spojení nelze navázat"},
+        {platform::Mailer::Result::Failed,
+         "Posílání e-mailu bylo přerušeno. E-mail nebyl poslán !!", "Chyba při odesílání e-mailu"},
+    };
+    for (const auto& o : outcomes) {
+        Email e;
+        e.mailer.answer = o.result;
+        e.fill("Jan", "Ahoj", "Text");
+        e.window->Btn_SendClick();
+        EXPECT_EQ(e.window->status(), QString::fromUtf8(o.status));
+        ASSERT_EQ(e.fake.dialogs.shown.size(), 1u);
+        EXPECT_EQ(e.fake.dialogs.shown[0].caption, QString::fromUtf8(o.title));
+        EXPECT_EQ(e.fake.log.matching("sound"), QStringList{"sound:posta:1"});
+        ASSERT_EQ(e.mailer.sent.size(), 1u);
+        EXPECT_EQ(e.mailer.sent[0].host, QStringLiteral("smtp.example.org"));
+        EXPECT_EQ(e.mailer.sent[0].envelopeTo, QList<QByteArray>{"redakce@example.org"});
+    }
+}
+
+TEST(Email, TheMessageIsUtf8AndLineBreaksInFieldsAreRefused) {
+    const auto m =
+        comm::composeLetter({"redakce@example.org", "Jiří Čermák", "", "Příliš žluťoučký",
+                             "Dobrý den,\n.tečka na začátku\nkůň úpěl ďábelské ódy."},
+                            QDateTime(QDate(2026, 12, 13), QTime(10, 0), Qt::UTC), "id@vellora");
+    ASSERT_TRUE(m);
+    const QByteArray head = m->left(m->indexOf("\r\n\r\n"));
+    const QByteArray body = m->mid(m->indexOf("\r\n\r\n") + 4);
+    EXPECT_TRUE(head.contains("Date: Sun, 13 Dec 2026 10:00:00 +0000\r\n"));
+    EXPECT_TRUE(head.contains("From: =?UTF-8?B?" + QString("Jiří Čermák").toUtf8().toBase64() +
+                              "?= <redakce@example.org>"));
+    EXPECT_TRUE(head.contains("Subject: =?UTF-8?B?" +
+                              QString("LUMA>> Příliš žluťoučký").toUtf8().toBase64() + "?="));
+    EXPECT_TRUE(head.contains("X-Mailer: LUMA E-mailer"));
+    EXPECT_TRUE(head.contains("Content-Type: text/plain; charset=UTF-8"));
+    EXPECT_FALSE(head.contains("Reply-To"));
+    EXPECT_FALSE(body.contains("\r\n."));
+    EXPECT_EQ(decodeQuotedPrintable(body),
+              QString("Dobrý den,\r\n.tečka na začátku\r\nkůň úpěl ďábelské ódy.\r\n"));
+    const auto plain = comm::composeLetter({"r@x.cz", "Jan", "jan@x.cz", "Hello", "Hi"},
+                                           QDateTime::currentDateTime(), "id");
+    EXPECT_TRUE(plain->contains("Subject: LUMA>> Hello\r\n"));
+    EXPECT_TRUE(plain->contains("Reply-To: jan@x.cz\r\n"));
+
+    for (const char* bad : {"Hi\r\nBcc: x@y.cz", "Hi\nRCPT TO", "Hi\rx"}) {
+        EXPECT_FALSE(comm::composeLetter({"r@x.cz", "Jan", "", QString::fromLatin1(bad), "b"},
+                                         QDateTime::currentDateTime(), "id"));
+        EXPECT_FALSE(comm::composeLetter({"r@x.cz", QString::fromLatin1(bad), "", "s", "b"},
+                                         QDateTime::currentDateTime(), "id"));
+    }
+    Email e;
+    e.fill("Jan", "Hi\r\nBcc: victim@example.org", "T");
+    e.window->Btn_SendClick();
+    EXPECT_TRUE(e.mailer.sent.empty());
+    EXPECT_EQ(e.fake.dialogs.shown.back().caption,
+              QString::fromUtf8("Chyba při odesílání e-mailu"));
+}
+
+namespace {
+
+// A one-message SMTP server on a free loopback port.
+struct LoopbackSmtp {
+    int listener = -1;
+    int port = 0;
+    QByteArray received;
+    std::thread thread;
+
+    LoopbackSmtp() {
+        listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+        ::listen(listener, 1);
+        thread = std::thread([this] { serve(); });
+    }
+    ~LoopbackSmtp() {
+        ::shutdown(listener, SHUT_RDWR);
+        ::close(listener);
+        if (thread.joinable())
+            thread.join();
+    }
+    void serve() {
+        const int c = ::accept(listener, nullptr, nullptr);
+        if (c < 0)
+            return;
+        auto say = [c](const char* s) { [[maybe_unused]] auto n = ::write(c, s, strlen(s)); };
+        QByteArray buffer;
+        auto line = [&]() -> QByteArray {
+            for (;;) {
+                const qsizetype at = buffer.indexOf("\r\n");
+                if (at >= 0) {
+                    QByteArray l = buffer.left(at);
+                    buffer.remove(0, at + 2);
+                    return l;
+                }
+                char chunk[4096];
+                const ssize_t n = ::read(c, chunk, sizeof chunk);
+                if (n <= 0)
+                    return "QUIT";
+                buffer.append(chunk, n);
+            }
+        };
+        say("220 test ESMTP\r\n");
+        for (;;) {
+            const QByteArray l = line();
+            if (l.startsWith("EHLO") || l.startsWith("HELO"))
+                say("250 test\r\n");
+            else if (l.startsWith("MAIL") || l.startsWith("RCPT"))
+                say("250 OK\r\n");
+            else if (l.startsWith("DATA")) {
+                say("354 go on\r\n");
+                for (QByteArray d = line(); d != "."; d = line())
+                    received += d + "\r\n";
+                say("250 queued\r\n");
+            } else {
+                say("221 bye\r\n");
+                break;
+            }
+        }
+        ::close(c);
+    }
+};
+
+} // namespace
+
+TEST(CurlMailer, DeliversToAServerAndSaysWhenNoneListens) {
+    platform::CurlMailer mailer;
+    const auto message =
+        comm::composeLetter({"redakce@example.org", "Jan", "", "Ahoj", "Příliš žluťoučký kůň"},
+                            QDateTime::currentDateTime(), "id@vellora");
+    int port = 0;
+    {
+        LoopbackSmtp server;
+        port = server.port;
+        EXPECT_EQ(mailer.send({"127.0.0.1",
+                               server.port,
+                               "redakce@example.org",
+                               {"redakce@example.org"},
+                               *message}),
+                  platform::Mailer::Result::Sent);
+        server.thread.join();
+        EXPECT_TRUE(server.received.contains("Subject: LUMA>> Ahoj"));
+        EXPECT_EQ(
+            decodeQuotedPrintable(server.received.mid(server.received.indexOf("\r\n\r\n") + 4)),
+            QString("Příliš žluťoučký kůň\r\n"));
+    }
+    // Nothing listens on that port now: the connection is refused.
+    EXPECT_EQ(mailer.send({"127.0.0.1", port, "a@b.cz", {"a@b.cz"}, *message}),
+              platform::Mailer::Result::CannotConnect);
+}
+
+namespace {
+
+// A pseudo-terminal: the dialer writes to its device, the test reads.
+struct Modem {
+    int master = -1;
+    QString device;
+    Modem() {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ::grantpt(master);
+        ::unlockpt(master);
+        device = QString::fromLatin1(::ptsname(master));
+        ::fcntl(master, F_SETFL, O_NONBLOCK);
+    }
+    ~Modem() { ::close(master); }
+    QByteArray heard() {
+        QByteArray all;
+        for (int i = 0; i < 20; ++i) {
+            char b[256];
+            const ssize_t n = ::read(master, b, sizeof b);
+            if (n > 0)
+                all.append(b, n);
+            else if (!all.isEmpty())
+                break;
+            else
+                QThread::msleep(20);
+        }
+        return all;
+    }
+};
+
+struct Phone {
+    TempIssue issue;
+    platform::FakePlatform fake;
+    test::FakeSound sound{fake.log};
+    screen::CursorTable cursors;
+    platform::QtSerialPort port;
+    Modem modem;
+    config::IssueConfig cfg{issue.path(), true, config::Codepage("windows-1250"), fake.preferences};
+    std::unique_ptr<comm::TFrmTel> window;
+    explicit Phone(const QByteArray& ini = {}) {
+        issue.write("Sys/Engine.ini", ini);
+        window = std::make_unique<comm::TFrmTel>(
+            comm::CommContext{cfg, sound, fake.dialogs, cursors}, port,
+            std::array<QString, 4>{modem.device, "/nonexistent/tty1", "/nonexistent/tty2",
+                                   modem.device});
+    }
+};
+
+} // namespace
+
+TEST(Dialer, WritesTheAtLinesAndCyclesItsCaption) {
+    Phone p;
+    p.window->FormShow();
+    EXPECT_EQ(p.window->Cb_Port->currentIndex(), 3); // first run: COM 4, tone
+    EXPECT_TRUE(p.window->Rb_T->isChecked());
+    p.window->Txt_Tel->setText("0123 456");
+    p.window->Btn_DialClick();
+    EXPECT_EQ(p.modem.heard(), QByteArray("ATX3DT0123 456\r\n"));
+    EXPECT_EQ(p.window->Btn_Dial->text(), QString::fromUtf8("Za&věsit"));
+    p.window->Btn_DialClick();
+    EXPECT_EQ(p.modem.heard(), QByteArray("ATH\r\n"));
+    EXPECT_EQ(p.window->Btn_Dial->text(), QString::fromUtf8("Vyt&očit"));
+    p.window->Cb_Port->setCurrentIndex(0);
+    p.window->Rb_P->setChecked(true);
+    p.window->Btn_DialClick();
+    EXPECT_EQ(p.modem.heard(), QByteArray("ATX3DP0123 456\r\n"));
+    p.window->Btn_DialClick();
+
+    // A port that does not open: the message, and the caption turns anyway.
+    p.window->Cb_Port->setCurrentIndex(2);
+    p.window->Btn_DialClick();
+    ASSERT_EQ(p.fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(p.fake.dialogs.shown[0].text, QStringLiteral("Nelze otevřít COM3"));
+    EXPECT_EQ(p.window->Btn_Dial->text(), QString::fromUtf8("Za&věsit"));
+    p.window->Btn_DialClick();
+    EXPECT_EQ(p.window->Btn_Dial->text(), QString::fromUtf8("Vyt&očit"));
+
+    // No number: a warning, nothing dialled.
+    p.window->Txt_Tel->clear();
+    p.window->Btn_DialClick();
+    EXPECT_EQ(p.fake.dialogs.shown.back().text,
+              QString::fromUtf8("Není zvoleno žádné telefonní číslo"));
+
+    p.window->Cb_Port->setCurrentIndex(1);
+    p.window->FormClose();
+    EXPECT_EQ(p.fake.preferences.values["ComPort"], QStringLiteral("2"));
+    EXPECT_EQ(p.fake.preferences.values["Dial"], QStringLiteral("Pulse"));
+}
+
+TEST(Dialer, ThePhoneBookEndsAtItsFirstGapAndAsksAboutThePrefix) {
+    Phone p("[Phone]\r\n1=Redakce,123456,02,Praha\r\n2=Inzerce,654321,,\r\n4=Nikdy,1,,\r\n");
+    p.fake.preferences.values["ComPort"] = "x";
+    p.window->FormShow();
+    EXPECT_EQ(p.window->Cb_Port->currentIndex(), 3);
+    const auto buttons = p.window->GroupBox1->findChildren<QPushButton*>();
+    EXPECT_EQ(buttons.size(), 2);
+    p.window->FormShow(); // built anew, not doubled
+    EXPECT_EQ(p.window->GroupBox1->findChildren<QPushButton*>().size(), 2);
+
+    p.fake.dialogs.setNextAnswer(platform::MsgAnswer::Yes);
+    p.window->TlacitkoKlik("Tlacitko_1");
+    EXPECT_EQ(p.window->Txt_Tel->text(), QStringLiteral("02123456"));
+    EXPECT_EQ(p.fake.dialogs.shown.back().text,
+              QString::fromUtf8("Chcete použít předvolbu 02 pro město Praha ?"));
+    p.fake.dialogs.setNextAnswer(platform::MsgAnswer::No);
+    p.window->TlacitkoKlik("Tlacitko_1");
+    EXPECT_EQ(p.window->Txt_Tel->text(), QStringLiteral("123456"));
+    const auto asked = p.fake.dialogs.shown.size();
+    p.window->TlacitkoKlik("Tlacitko_2");
+    EXPECT_EQ(p.window->Txt_Tel->text(), QStringLiteral("654321"));
+    EXPECT_EQ(p.fake.dialogs.shown.size(), asked);
+}
