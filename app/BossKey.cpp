@@ -39,7 +39,7 @@ TFrmCheat::TFrmCheat(platform::Random& random, QWidget* parent)
       random_(random) {
     setObjectName(QStringLiteral("FrmCheat"));
     setWindowTitle(QStringLiteral("Cheats"));
-    screen::fixSize(this, 289, 67);
+    screen::classicWindow(this, 289, 67);
     Lbl_Napis = screen::placed(new QLabel(QString::fromLatin1(kLines[0]), this), 8, 8, 273, 33);
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPointSizeF(10 * platform::interfaceScale());

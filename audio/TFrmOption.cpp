@@ -41,7 +41,7 @@ TFrmOption::TFrmOption(config::IssueConfig& issue, Sound& sound, QWidget* parent
       issue_(issue), sound_(sound) {
     setObjectName(QStringLiteral("FrmOption"));
     setWindowTitle(QStringLiteral("Nastavení diskmagu"));
-    screen::fixSize(this, 404, 198);
+    screen::classicWindow(this, 404, 198);
 
     GroupBox1 = placed(new QGroupBox(QStringLiteral("Přehrávání"), this), 8, 0, 385, 161);
     Ch_wav = placed(new QCheckBox(QStringLiteral("Přehrávat zvuky"), GroupBox1), 8, 32, 105, 17);

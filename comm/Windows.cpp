@@ -44,7 +44,7 @@ TFrm_Email::TFrm_Email(CommContext context, platform::Mailer& mailer, platform::
       host_(std::move(smtpHost)), port_(smtpPort) {
     setObjectName(QStringLiteral("Frm_Email"));
     setWindowTitle(QStringLiteral("Vellora E-mailer"));
-    screen::fixSize(this, 305, 325);
+    screen::classicWindow(this, 305, 325);
     const struct {
         const char* text;
         int top, width;
@@ -236,7 +236,7 @@ TFrmTel::TFrmTel(CommContext context, platform::SerialPort& port, std::array<QSt
       c_(context) {
     setObjectName(QStringLiteral("FrmTel"));
     setWindowTitle(QStringLiteral("Vellora Phone"));
-    screen::fixSize(this, 344, 326);
+    screen::classicWindow(this, 344, 326);
     placed(new QLabel(QStringLiteral("Telefonní číslo:"), this), 16, 8, 73, 13);
     Txt_Tel = placed(new QLineEdit(this), 16, 24, 137, 21);
     Txt_Tel->installEventFilter(this);

@@ -21,7 +21,7 @@ TFrmDekom::TFrmDekom(QWidget* parent)
               Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("FrmDekom"));
     setWindowTitle(QStringLiteral("Dekomprimování"));
-    screen::fixSize(this, 378, 186);
+    screen::classicWindow(this, 378, 186);
     Lst_File = placed(new QListWidget(this), 16, 8, 345, 161);
     Lst_File->setFrameShape(QFrame::NoFrame);
     Lst_File->setStyleSheet(QStringLiteral("QListWidget { background: silver; }"));
@@ -57,7 +57,7 @@ TFrmCopy::TFrmCopy(Unpacker& unpacker, TFrmDekom& progress, config::IssueConfig&
       unpacker_(unpacker), progress_(progress), issue_(issue), sound_(sound), dialogs_(dialogs) {
     setObjectName(QStringLiteral("FrmCopy"));
     setWindowTitle(QStringLiteral("Dekomprimace souboru"));
-    screen::fixSize(this, 340, 309);
+    screen::classicWindow(this, 340, 309);
     GroupBox1 = placed(new QGroupBox(QStringLiteral("Ze souboru..."), this), 8, 8, 321, 41);
     Txt_Source = placed(new QLineEdit(GroupBox1), 8, 16, 281, 21);
     Btn_SelRAR = placed(new QPushButton(QStringLiteral("..."), GroupBox1), 296, 16, 17, 21);

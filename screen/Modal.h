@@ -16,10 +16,15 @@ template <typename W> W* placed(W* w, int left, int top, int width, int height) 
     return w;
 }
 
-// A window's fixed client size at 800x600, grown likewise.
-inline void fixSize(QWidget* w, int width, int height) {
+// A window laid out by pixels as at 800x600: its fixed client size, and the
+// small sans-serif dialog font its controls were measured for, both grown
+// likewise.
+inline void classicWindow(QWidget* w, int width, int height) {
     const double s = platform::interfaceScale();
     w->setFixedSize(qRound(width * s), qRound(height * s));
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPixelSize(qRound(11 * s));
+    w->setFont(f);
 }
 
 // Shows a dialog modally above the full-screen reader: centred on the
