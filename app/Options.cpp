@@ -69,7 +69,8 @@ QString usageText() {
         "  SmtpHost      VELLORA_SMTPHOST   the editors' mail server (localhost)\n"
         "  SmtpPort      VELLORA_SMTPPORT   its port (25)\n"
         "  Com1 .. Com4  VELLORA_COM1 ..    serial devices of the modem ports\n"
-        "                                   (/dev/ttyS0 .. /dev/ttyS3)\n");
+        "                                   (/dev/ttyS0 .. /dev/ttyS3)\n"
+        "  CdDevice      VELLORA_CDDEVICE   the CD drive, or a .cue image\n");
 }
 
 } // namespace vellora::app

@@ -2,7 +2,6 @@
 
 #include "app/BossKey.h"
 #include "app/Splash.h"
-#include "app/Windows.h"
 #include "config/Paths.h"
 #include "platform/AppTitle.h"
 #include "screen/DisplayMode.h"
@@ -55,9 +54,9 @@ int runReader(config::IssueConfig& issue, screen::CursorTable& cursors, platform
         delete splash;
         return 1;
     }
-    // The other windows, in their fixed order, owned by the main window.
+    // The other windows in their order: the decoy, the CD player (which
+    // starts the CD when it is the music source), the viewer (the intro).
     main.setDecoy(new TFrmCheat(*platform.random, &main));
-    new TFrmCD(&main);
     services.cd->StartCD();
 
     screen::DXZmenRozliseni(*platform.display, *platform.dialogs);

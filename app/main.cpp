@@ -2,6 +2,7 @@
 #include "app/Render.h"
 #include "app/Services.h"
 #include "audio/AudioEngine.h"
+#include "audio/TFrmCD.h"
 #include "audio/TFrmOption.h"
 #include "comm/Windows.h"
 #include "config/ProgramSettings.h"
@@ -31,18 +32,20 @@ struct Composition {
     Composition(const app::StartOptions& options, const config::ProgramSettings& settings)
         : issue(options.issueDir, options.developMode,
                 config::Codepage(settings.codePage.toLatin1()), linux.preferences),
-          packPassword(settings.packPassword), settings(settings) {}
+          packPassword(settings.packPassword), settings(settings) {
+        soundLibrary.setCdDevice(settings.cdDevice);
+    }
 
     platform::LinuxPlatform linux;
     config::IssueConfig issue;
     QByteArray packPassword;
     config::ProgramSettings settings;
-    audio::NullCDAudio cd;
+    screen::CursorTable cursors;
     platform::SdlSound soundLibrary;
+    audio::TFrmCD cd{issue, soundLibrary, linux.dialogs, linux.random, cursors};
     audio::AudioEngine sound{issue, soundLibrary, linux.dialogs, linux.random, cd};
     std::unique_ptr<audio::TFrmOption> options;
     platform::UnrarArchive rar;
-    screen::CursorTable cursors;
     platform::QtVideoPlayer videoPlayer;
     std::unique_ptr<viewer::TFrmPic> viewer;
     platform::CurlMailer mailer;

@@ -14,6 +14,7 @@ namespace vellora::config {
 //   PackPassword  the password of the data pack
 //   SmtpHost, SmtpPort  the editors' mail server  (localhost, 25)
 //   Com1 .. Com4  the serial devices of the modem's ports  (/dev/ttyS0 ..)
+//   CdDevice      the CD drive, or a .cue image standing in for one
 class ProgramSettings {
 public:
     // Reads the file and the environment once.
@@ -26,6 +27,7 @@ public:
     QString smtpHost;
     int smtpPort = 25;
     std::array<QString, 4> comPorts;
+    QString cdDevice; // empty: the first CD drive found
 
     // What is wrong with the settings, in words for standard error; empty
     // when they are usable.

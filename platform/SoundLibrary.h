@@ -42,9 +42,15 @@ public:
     virtual bool samplePlay(quint32 handle) = 0;
     virtual void sampleFree(quint32 handle) = 0;
 
+    // The audio CD: opened from the drive (or a .cue image standing in for
+    // one), its tracks played on channel 0.
     virtual bool cdInit() = 0;
     virtual void cdFree() = 0;
     virtual bool cdPlay(int track) = 0;
+    // The CD drive the library opens, empty when there is none, and whether
+    // it holds a disc with audio tracks.
+    virtual QString cdDrive() = 0;
+    virtual bool cdReady(const QString& drive) = 0;
 };
 
 } // namespace vellora::platform

@@ -1,4 +1,5 @@
 #include "audio/AudioEngine.h"
+#include "audio/TFrmCD.h"
 #include "audio/TFrmOption.h"
 #include "platform/fake/FakePlatform.h"
 #include "support/FakeServices.h"
@@ -451,4 +452,103 @@ TEST(OptionsDialog, ShowsTheSwitchesAndActsOnThem) {
     EXPECT_TRUE(a.fake.preferences.values.empty());
     EXPECT_EQ(a.lib.sampleVolume, 100);
     EXPECT_EQ(a.played("lib.sampleLoad:"), QStringList{"storno.wav"});
+}
+
+namespace {
+
+struct CdPlayer {
+    TempIssue issue;
+    platform::FakePlatform fake;
+    platform::FakeSoundLibrary lib{fake.log};
+    screen::CursorTable cursors;
+    config::IssueConfig cfg{issue.path(), true, config::Codepage(), fake.preferences};
+    audio::TFrmCD cd{cfg, lib, fake.dialogs, fake.random, cursors};
+    CdPlayer() {
+        issue.write("Sys/Engine.ini", "");
+        fake.preferences.values = {{"Music", "CD"}, {"PlayRandom", "0"}};
+        lib.init();
+        lib.cdTracks = 3;
+    }
+    QStringList tracks() {
+        QStringList t;
+        for (const QString& c : fake.log.matching("lib.cdPlay:"))
+            t << c.section(u':', 1);
+        return t;
+    }
+    void trackEnds() {
+        lib.active.erase(0);
+        cd.Tmr_CDPlayTimer();
+    }
+};
+
+} // namespace
+
+TEST(CdPlayer, TracksFollowInOrderAndWrapAround) {
+    CdPlayer p;
+    p.cd.StartCD();
+    for (int i = 0; i < 4; ++i)
+        p.trackEnds();
+    // Track 4 does not exist, so 1 follows.
+    EXPECT_EQ(p.tracks(), (QStringList{"1", "2", "3", "4", "1", "2"}));
+    EXPECT_TRUE(p.fake.dialogs.shown.empty());
+
+    // Stop, then Play: the track after the last one.
+    p.cd.Mci_CDClick(audio::TFrmCD::Button::Stop);
+    EXPECT_EQ(p.cd.label(), QStringLiteral("Track: 0   0:00"));
+    EXPECT_FALSE(p.lib.channelIsActive(0));
+    p.cd.Mci_CDClick(audio::TFrmCD::Button::Play);
+    EXPECT_EQ(p.tracks().last(), QStringLiteral("3"));
+    // Play while playing does nothing; Next always moves on.
+    p.cd.Mci_CDClick(audio::TFrmCD::Button::Play);
+    p.cd.Mci_CDClick(audio::TFrmCD::Button::Next);
+    EXPECT_EQ(p.tracks().mid(6), (QStringList{"3", "4", "1"}));
+}
+
+TEST(CdPlayer, TheLabelAndTheErrorBox) {
+    CdPlayer p;
+    p.cd.StartCD();
+    const struct {
+        int track, ms;
+        const char* text;
+    } cases[] = {{3, 247000, "Track: 3   4:07"},
+                 {12, 5000, "Track: 12   0:05"},
+                 {1, 600000, "Track: 1   10:00"}};
+    for (const auto& c : cases) {
+        p.cd.CDTrack = c.track;
+        p.lib.cdPosition = c.ms;
+        p.cd.Tmr_CDPlayTimer();
+        EXPECT_EQ(p.cd.label(), QString::fromLatin1(c.text));
+    }
+
+    // No disc: in order the next track and then track 1, at random ten draws.
+    for (const char* random : {"0", "1"}) {
+        CdPlayer none;
+        none.lib.cdTracks = 0;
+        none.fake.preferences.values["PlayRandom"] = random;
+        none.cd.Hrat_CD(true);
+        EXPECT_EQ(none.tracks().size(), random[0] == '1' ? 10 : 2);
+        ASSERT_EQ(none.fake.dialogs.shown.size(), 1u);
+        EXPECT_EQ(none.fake.dialogs.shown[0].caption,
+                  QString::fromUtf8("Chyba při přehrávání AudioCD"));
+        EXPECT_EQ(none.fake.dialogs.shown[0].text,
+                  QString::fromUtf8("Není možné přehrát toto hudební CD"));
+    }
+
+    // Music from files: the buttons do nothing.
+    CdPlayer files;
+    files.fake.preferences.values = {};
+    files.cd.Mci_CDClick(audio::TFrmCD::Button::Next);
+    EXPECT_TRUE(files.tracks().isEmpty());
+}
+
+TEST(CdPlayer, WhileNoPieceWasLoadedTheMusicIsTheCd) {
+    CdPlayer p;
+    SeededRandom random;
+    audio::AudioEngine engine(p.cfg, p.lib, p.fake.dialogs, random, p.cd);
+    p.cd.StartCD();
+    EXPECT_TRUE(engine.IsMusicPlaying()); // handle 0 is the CD's channel
+    p.fake.log.calls.clear();
+    engine.ShutdownAudio();
+    EXPECT_EQ(p.fake.log.calls, (QStringList{"lib.channelStop:0", "lib.channelStop:0", "lib.cdFree",
+                                             "lib.stop", "lib.free"}));
 }

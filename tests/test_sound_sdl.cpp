@@ -148,3 +148,64 @@ TEST(SdlSound, AnUnknownDriverIsADeviceThatCannotOpen) {
     EXPECT_EQ(r.lib.sampleLoad(r.write("a.wav", assets::writeWav(0.1, 440, 0.5))), 0u);
     EXPECT_EQ(r.lib.errorCode(), platform::SoundLibrary::kLoadFailed);
 }
+
+namespace {
+
+// A disc image of three one-second tracks, each a tone of its own loudness.
+QString writeDisc(const TempIssue& dir, const QString& cueName = "disc.cue") {
+    QByteArray bin;
+    for (int track = 1; track <= 3; ++track)
+        for (int i = 0; i < 44100; ++i) {
+            const qint16 v = qint16(3000 * track * std::sin(2 * M_PI * 440 * i / 44100.0));
+            char s[2];
+            qToLittleEndian(v, s);
+            bin.append(s, 2).append(s, 2); // left and right
+        }
+    dir.write("disc.bin", bin);
+    dir.write(cueName, "FILE \"disc.bin\" BINARY\r\n"
+                       "  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+                       "  TRACK 02 AUDIO\r\n    INDEX 01 00:01:00\r\n"
+                       "  TRACK 03 AUDIO\r\n    INDEX 01 00:02:00\r\n");
+    return dir.file(cueName);
+}
+
+} // namespace
+
+TEST(SdlSound, ACdImagePlaysItsTracksIntoTheMix) {
+    Recorded r;
+    const QString cue = writeDisc(r.dir);
+    EXPECT_TRUE(r.lib.cdReady(cue));
+    r.lib.setCdDevice(cue);
+    EXPECT_EQ(r.lib.cdDrive(), cue);
+    ASSERT_TRUE(r.lib.init());
+    r.lib.start();
+    r.lib.setVolumes(100, -1);
+    ASSERT_TRUE(r.lib.cdInit());
+    EXPECT_FALSE(r.lib.cdPlay(4));
+    EXPECT_FALSE(r.lib.cdPlay(0));
+    ASSERT_TRUE(r.lib.cdPlay(3));
+    EXPECT_TRUE(r.lib.channelIsActive(0));
+    const double loud = r.listen(300);
+    EXPECT_NEAR(loud, 9000 / std::sqrt(2.0), 900); // the third track's tone
+    EXPECT_GT(r.lib.channelPosition(0), 200);
+    for (int i = 0; i < 60 && r.lib.channelIsActive(0); ++i)
+        QThread::msleep(50);
+    EXPECT_FALSE(r.lib.channelIsActive(0)); // a one-second track ends
+    ASSERT_TRUE(r.lib.cdPlay(1));
+    r.lib.channelStop(0);
+    EXPECT_FALSE(r.lib.channelIsActive(0));
+    EXPECT_LT(r.listen(200), 1.0);
+    r.lib.cdFree();
+    r.lib.free();
+}
+
+TEST(SdlSound, ABrokenImageIsNoDisc) {
+    TempIssue dir;
+    dir.write("lost.cue", "FILE \"nowhere.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n"
+                          "    INDEX 01 00:00:00\r\n");
+    dir.write("junk.cue", "not a cue sheet at all");
+    platform::SdlSound lib;
+    EXPECT_FALSE(lib.cdReady(dir.file("lost.cue")));
+    EXPECT_FALSE(lib.cdReady(dir.file("junk.cue")));
+    EXPECT_FALSE(lib.cdReady(QString()));
+}

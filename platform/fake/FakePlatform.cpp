@@ -121,6 +121,19 @@ void FakeSoundLibrary::sampleFree(quint32 handle) {
     loaded.erase(handle);
 }
 
+bool FakeSoundLibrary::cdInit() {
+    log_.add("lib.cdInit");
+    return cdOpens;
+}
+
+bool FakeSoundLibrary::cdPlay(int track) {
+    log_.add(QStringLiteral("lib.cdPlay:%1").arg(track));
+    if (!cdOpens || track < 1 || track > cdTracks)
+        return false;
+    active.insert(0);
+    return true;
+}
+
 void FakeSoundLibrary::channelStop(quint32 handle) {
     log_.add(QStringLiteral("lib.channelStop:%1").arg(handle));
     active.erase(handle);

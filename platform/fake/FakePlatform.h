@@ -171,13 +171,21 @@ public:
     void musicFree(quint32 handle) override;
     bool channelIsActive(quint32 handle) override { return active.count(handle) != 0; }
     void channelStop(quint32 handle) override;
-    int channelPosition(quint32) override { return 0; }
+    int channelPosition(quint32 handle) override { return handle == 0 ? cdPosition : 0; }
     quint32 sampleLoad(const QString& path) override;
     bool samplePlay(quint32 handle) override;
     void sampleFree(quint32 handle) override;
-    bool cdInit() override { return false; }
-    void cdFree() override {}
-    bool cdPlay(int) override { return false; }
+    bool cdInit() override;
+    void cdFree() override { log_.add("lib.cdFree"); }
+    bool cdPlay(int track) override;
+    QString cdDrive() override { return cdDevice; }
+    bool cdReady(const QString&) override { return cdTracks > 0; }
+
+    // The CD: how many tracks the disc has (0: none), whether it opens.
+    int cdTracks = 0;
+    bool cdOpens = true;
+    QString cdDevice;
+    int cdPosition = 0;
 
     bool initAnswer = true;
     int initError = kDeviceUnavailable;

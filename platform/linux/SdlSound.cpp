@@ -1,9 +1,13 @@
 #include "platform/linux/SdlSound.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 #include <algorithm>
+#include <cdio/cdio.h>
+#include <cdio/logging.h>
+#include <condition_variable>
 #include <libopenmpt/libopenmpt.h>
 
 namespace vellora::platform {
@@ -29,6 +33,59 @@ QByteArray readUpTo(const QString& path, qint64 limit) {
 }
 
 } // namespace
+
+// The audio CD: a reader thread fills a ring of samples from the disc, and
+// the mixer adds them to its mix after mixing. The drive is never read on
+// the audio thread.
+struct SdlSound::Cd {
+    CdIo_t* io = nullptr;
+    std::thread reader;
+    std::mutex lock;
+    std::condition_variable room;
+    std::vector<int16_t> ring = std::vector<int16_t>(44100 * 2); // half a second, stereo
+    std::size_t head = 0, filled = 0;
+    bool stopping = false;
+    bool readerDone = true;
+    bool playing = false;
+    qint64 framesPlayed = 0;
+
+    ~Cd() {
+        stop();
+        if (io)
+            cdio_destroy(io);
+    }
+    void stop() {
+        {
+            std::lock_guard guard(lock);
+            stopping = true;
+            playing = false;
+        }
+        room.notify_all();
+        if (reader.joinable())
+            reader.join();
+        std::lock_guard guard(lock);
+        stopping = false;
+        head = filled = 0;
+        framesPlayed = 0;
+    }
+    void read(lsn_t from, lsn_t last) {
+        std::vector<int16_t> sector(CDIO_CD_FRAMESIZE_RAW / 2);
+        for (lsn_t lsn = from; lsn <= last; ++lsn) {
+            if (cdio_read_audio_sectors(io, sector.data(), lsn, 1) != DRIVER_OP_SUCCESS)
+                break; // a disc taken out, or a bad sector: the track ends here
+            std::unique_lock guard(lock);
+            room.wait(guard, [&] { return stopping || ring.size() - filled >= sector.size(); });
+            if (stopping)
+                return;
+            for (int16_t s : sector) {
+                ring[(head + filled) % ring.size()] = qFromLittleEndian(s);
+                ++filled;
+            }
+        }
+        std::lock_guard guard(lock);
+        readerDone = true;
+    }
+};
 
 SdlSound::SdlSound() = default;
 
@@ -82,6 +139,7 @@ void SdlSound::stop() {
 void SdlSound::free() {
     if (!open_)
         return;
+    cdFree();
     Mix_HookMusic(nullptr, nullptr);
     Mix_HaltChannel(-1);
     {
@@ -190,7 +248,13 @@ void SdlSound::render(unsigned char* stream, int len) {
 }
 
 bool SdlSound::channelIsActive(quint32 handle) {
-    if (handle == 0 || !open_)
+    if (handle == 0) {
+        if (!cd_)
+            return false;
+        std::lock_guard guard(cd_->lock);
+        return cd_->playing;
+    }
+    if (!open_)
         return false;
     if (modules_.count(handle)) {
         std::lock_guard guard(lock_);
@@ -203,7 +267,12 @@ bool SdlSound::channelIsActive(quint32 handle) {
 }
 
 void SdlSound::channelStop(quint32 handle) {
-    if (handle == 0 || !open_)
+    if (handle == 0) {
+        if (cd_)
+            cd_->stop();
+        return;
+    }
+    if (!open_)
         return;
     if (modules_.count(handle)) {
         std::lock_guard guard(lock_);
@@ -217,8 +286,11 @@ void SdlSound::channelStop(quint32 handle) {
         Mix_HaltChannel(samples_[handle].channel);
 }
 
-int SdlSound::channelPosition(quint32) {
-    return 0;
+int SdlSound::channelPosition(quint32 handle) {
+    if (handle != 0 || !cd_)
+        return 0;
+    std::lock_guard guard(cd_->lock);
+    return int(cd_->framesPlayed * 1000 / kRate);
 }
 
 quint32 SdlSound::sampleLoad(const QString& path) {
@@ -258,6 +330,126 @@ void SdlSound::sampleFree(quint32 handle) {
         Mix_HaltChannel(it->second.channel);
     Mix_FreeChunk(it->second.chunk);
     samples_.erase(it);
+}
+
+namespace {
+void silentCdLog(cdio_log_level_t, const char*) {}
+
+CdIo_t* openCd(const QString& device) {
+    cdio_log_set_handler(silentCdLog);
+    const QByteArray name = QFile::encodeName(device);
+    if (device.endsWith(u".cue", Qt::CaseInsensitive))
+        return cdio_open_cue(name.constData());
+    if (device.isEmpty())
+        return cdio_open(nullptr, DRIVER_DEVICE);
+    return cdio_open(name.constData(), DRIVER_DEVICE);
+}
+
+bool hasAudio(CdIo_t* io) {
+    if (!io)
+        return false;
+    const track_t first = cdio_get_first_track_num(io), last = cdio_get_last_track_num(io);
+    if (first == CDIO_INVALID_TRACK || last == CDIO_INVALID_TRACK)
+        return false;
+    for (track_t t = first; t <= last; ++t)
+        if (cdio_get_track_format(io, t) == TRACK_FORMAT_AUDIO)
+            return true;
+    return false;
+}
+} // namespace
+
+QString SdlSound::cdDrive() {
+    if (!cdDevice_.isEmpty())
+        return cdDevice_;
+    cdio_log_set_handler(silentCdLog);
+    char* found = cdio_get_default_device(nullptr);
+    const QString drive = found ? QFile::decodeName(found) : QString();
+    cdio_free(found);
+    return drive;
+}
+
+bool SdlSound::cdReady(const QString& drive) {
+    if (drive.isEmpty())
+        return false;
+    CdIo_t* io = openCd(drive);
+    const bool ready = hasAudio(io);
+    if (io)
+        cdio_destroy(io);
+    return ready;
+}
+
+bool SdlSound::cdInit() {
+    cdFree();
+    if (!open_)
+        return false;
+    CdIo_t* io = openCd(cdDevice_);
+    if (!io)
+        return false;
+    cd_ = std::make_unique<Cd>();
+    cd_->io = io;
+    Mix_SetPostMix(&SdlSound::postMix, this);
+    return true;
+}
+
+void SdlSound::cdFree() {
+    if (!cd_)
+        return;
+    if (open_)
+        Mix_SetPostMix(nullptr, nullptr);
+    cd_.reset();
+}
+
+bool SdlSound::cdPlay(int track) {
+    if (!cd_ || !open_)
+        return false;
+    cd_->stop();
+    CdIo_t* io = cd_->io;
+    const track_t first = cdio_get_first_track_num(io), last = cdio_get_last_track_num(io);
+    if (first == CDIO_INVALID_TRACK || track < first || track > last ||
+        cdio_get_track_format(io, track_t(track)) != TRACK_FORMAT_AUDIO)
+        return false;
+    const lsn_t from = cdio_get_track_lsn(io, track_t(track));
+    const lsn_t to = cdio_get_track_last_lsn(io, track_t(track));
+    if (from == CDIO_INVALID_LSN || to == CDIO_INVALID_LSN || to < from)
+        return false;
+    {
+        std::lock_guard guard(cd_->lock);
+        cd_->readerDone = false;
+        cd_->playing = true;
+    }
+    cd_->reader = std::thread([cd = cd_.get(), from, to] { cd->read(from, to); });
+    return true;
+}
+
+void SdlSound::postMix(void* self, unsigned char* stream, int len) {
+    static_cast<SdlSound*>(self)->mixCd(stream, len);
+}
+
+// Runs on the audio thread: takes what the reader has put in the ring.
+void SdlSound::mixCd(unsigned char* stream, int len) {
+    Cd* cd = cd_.get();
+    if (!cd)
+        return;
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    const std::size_t samples = std::size_t(len) / 2;
+    std::size_t taken = 0;
+    {
+        std::lock_guard guard(cd->lock);
+        if (!cd->playing || !running_)
+            return;
+        taken = std::min(samples, cd->filled);
+        const int volume = musicVolume_;
+        for (std::size_t i = 0; i < taken; ++i) {
+            const int v = out[i] + cd->ring[(cd->head + i) % cd->ring.size()] * volume / 100;
+            out[i] = static_cast<int16_t>(std::clamp(v, -32768, 32767));
+        }
+        cd->head = (cd->head + taken) % cd->ring.size();
+        cd->filled -= taken;
+        cd->framesPlayed += qint64(taken / 2);
+        if (cd->readerDone && cd->filled == 0)
+            cd->playing = false;
+    }
+    cd->room.notify_one();
 }
 
 } // namespace vellora::platform

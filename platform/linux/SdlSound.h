@@ -7,6 +7,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 struct Mix_Chunk;
 struct openmpt_module;
@@ -41,12 +43,22 @@ public:
     bool samplePlay(quint32 handle) override;
     void sampleFree(quint32 handle) override;
 
-    // The audio CD is not played by this layer.
-    bool cdInit() override { return false; }
-    void cdFree() override {}
-    bool cdPlay(int) override { return false; }
+    bool cdInit() override;
+    void cdFree() override;
+    bool cdPlay(int track) override;
+    QString cdDrive() override;
+    bool cdReady(const QString& drive) override;
+
+    // The drive or .cue image to open; empty for the first drive found.
+    void setCdDevice(const QString& device) { cdDevice_ = device; }
 
 private:
+    struct Cd;
+    void mixCd(unsigned char* stream, int len);
+    static void postMix(void* self, unsigned char* stream, int len);
+    std::unique_ptr<Cd> cd_;
+    QString cdDevice_;
+
     struct Sample {
         Mix_Chunk* chunk = nullptr;
         int channel = -1; // where it last started
@@ -66,7 +78,7 @@ private:
     std::mutex lock_;
     openmpt_module* playing_ = nullptr;
     quint32 playingHandle_ = 0;
-    bool running_ = true;
+    std::atomic<bool> running_{true};
     std::atomic<int> musicVolume_{100};
 };
 
