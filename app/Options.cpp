@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace vellora::app {
 
@@ -18,6 +19,7 @@ StartOptions parseOptions(const QStringList& args, const QString& executableDir)
                 return o;
             }
             o.issueDir = args[++i];
+            o.issueNamed = true;
         } else if (a == u"--render" || a == u"--out" || a == u"--page-info") {
             if (i + 1 >= args.size() || (o.developMode && i + 2 == args.size())) {
                 o.error = QStringLiteral("%1 needs a value").arg(a);
@@ -27,6 +29,26 @@ StartOptions parseOptions(const QStringList& args, const QString& executableDir)
             target = args[++i];
         } else if (a.startsWith(u"--")) {
             o.error = QStringLiteral("unknown option %1").arg(a);
+            return o;
+        } else if (const QFileInfo path(a); path.exists()) {
+            const QString file = path.fileName();
+            if (path.isDir()) {
+                o.issueDir = path.absoluteFilePath();
+            } else if (file.compare(u"Engine.pak", Qt::CaseInsensitive) == 0) {
+                o.issueDir = path.absolutePath();
+            } else if (file.compare(u"Engine.ini", Qt::CaseInsensitive) == 0 &&
+                       path.dir().dirName().compare(u"Sys", Qt::CaseInsensitive) == 0) {
+                o.issueDir = QFileInfo(path.absolutePath()).absolutePath();
+                o.developMode = true;
+            } else {
+                o.error = QStringLiteral("%1 is no issue: name its folder, its Engine.pak or "
+                                         "its Sys/Engine.ini")
+                              .arg(a);
+                return o;
+            }
+            o.issueNamed = true;
+        } else if (!a.startsWith(u'/') || a.indexOf(u'/', 1) >= 0) {
+            o.error = QStringLiteral("%1 does not exist").arg(a);
             return o;
         }
     }
@@ -40,7 +62,7 @@ StartOptions parseOptions(const QStringList& args, const QString& executableDir)
 
 QString usageText() {
     return QStringLiteral(
-        "Usage: vellora [--issue DIR] [/develope]\n"
+        "Usage: vellora [--issue DIR | DIR | DIR/Engine.pak | DIR/Sys/Engine.ini] [/develope]\n"
         "       vellora --render NAME --out FILE.png [--issue DIR] [/develope]\n"
         "       vellora --page-info NAME [--issue DIR] [/develope]\n"
         "\n"

@@ -6,7 +6,8 @@
 namespace vellora::app {
 
 struct StartOptions {
-    QString issueDir;         // the executable's folder unless --issue is given
+    QString issueDir;         // the executable's folder unless an issue is named
+    bool issueNamed = false;  // by --issue or a path on the command line
     bool developMode = false; // the last argument is exactly "/develope"
     bool help = false;
     QString render;   // --render NAME: write the article's page as a PNG
@@ -16,8 +17,10 @@ struct StartOptions {
     QString error; // a usage error, for standard error
 };
 
-// args without the program name. Words that are no option are ignored, as
-// the reader always did with its command line.
+// args without the program name. An issue can also be named by a path: its
+// folder, its Engine.pak, or its Sys/Engine.ini (which reads the unpacked
+// folders, as development mode does). Other words starting with "/" are
+// ignored, as the reader always did; any other word is a usage error.
 StartOptions parseOptions(const QStringList& args, const QString& executableDir);
 
 QString usageText();

@@ -5,6 +5,7 @@
 #include "audio/TFrmCD.h"
 #include "audio/TFrmOption.h"
 #include "comm/Windows.h"
+#include "config/Paths.h"
 #include "config/ProgramSettings.h"
 #include "config/WorkFolder.h"
 #include "pack/Unpacker.h"
@@ -17,6 +18,7 @@
 #include "viewer/TFrmPic.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScreen>
@@ -110,13 +112,13 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     const QString executableDir = QFileInfo(QFile::symLinkTarget("/proc/self/exe")).absolutePath();
-    const app::StartOptions options = app::parseOptions(args, executableDir);
-    if (options.help) {
+    const app::StartOptions parsed = app::parseOptions(args, executableDir);
+    if (parsed.help) {
         std::fputs(qPrintable(app::usageText()), stdout);
         return 0;
     }
-    if (!options.error.isEmpty()) {
-        std::fprintf(stderr, "vellora: %s\n%s", qPrintable(options.error),
+    if (!parsed.error.isEmpty()) {
+        std::fprintf(stderr, "vellora: %s\n%s", qPrintable(parsed.error),
                      qPrintable(app::usageText()));
         return 2;
     }
@@ -126,11 +128,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     qtMessages = qInstallMessageHandler(quietMessages);
+    app::StartOptions options = parsed;
     // The editors' tools lay pages out without a window or a display.
     if (options.headless())
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QString issueProblem = options.headless() ? QString() : app::issueProblem(options);
-    if (!issueProblem.isEmpty()) {
+    QString issueProblem = options.headless() ? QString() : app::issueProblem(options);
+    // Started with no issue named and none beside it (from the desktop's
+    // menu): the reader asks for the issue's folder.
+    const bool askForIssue = !issueProblem.isEmpty() && !options.issueNamed && haveDisplay();
+    if (!issueProblem.isEmpty() && !askForIssue) {
         std::fprintf(stderr, "vellora: no issue to read in %s: %s\n", qPrintable(options.issueDir),
                      qPrintable(issueProblem));
         if (!haveDisplay())
@@ -139,6 +145,18 @@ int main(int argc, char** argv) {
 
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Mossbridge"));
+    if (askForIssue) {
+        platform::LinuxDialogs dialogs;
+        const QString folder =
+            dialogs.chooseFolder(QStringLiteral("Vyberte složku s číslem diskmagu"),
+                                 QDir::homePath(), config::ProgramSettings::recentIssues());
+        if (folder.isEmpty())
+            return 1;
+        options.issueDir = folder;
+        options.developMode = !QFileInfo::exists(folder + "/Engine.pak") &&
+                              config::fileExists(config::findInFolder(folder, "Sys/Engine.ini"));
+        issueProblem = app::issueProblem(options);
+    }
     Composition root(options, settings);
     if (options.headless())
         return app::runPageTool(options, root.issue, root.linux.bundle(true), root.pageTools());
@@ -151,6 +169,7 @@ int main(int argc, char** argv) {
             QStringLiteral("Chyba"), platform::MsgIcon::Error, platform::MsgButtons::Ok);
         return 1;
     }
+    config::ProgramSettings::rememberIssue(options.issueDir);
     config::ReaderLock lock;
     if (!lock.acquire()) {
         root.linux.dialogs.messageBox(QStringLiteral("Diskmag je již spuštěn."), QString(),

@@ -49,6 +49,19 @@ ProgramSettings ProgramSettings::load() {
     return s;
 }
 
+QStringList ProgramSettings::recentIssues() {
+    QSettings file(settingsFile(), QSettings::IniFormat);
+    return file.value(QStringLiteral("Recent/Issues")).toStringList().mid(0, 10);
+}
+
+void ProgramSettings::rememberIssue(const QString& folder) {
+    QStringList recent = recentIssues();
+    recent.removeAll(folder);
+    recent.prepend(folder);
+    QSettings file(settingsFile(), QSettings::IniFormat);
+    file.setValue(QStringLiteral("Recent/Issues"), recent.mid(0, 10));
+}
+
 QString ProgramSettings::problem() const {
     if (!Codepage(codePage.toLatin1()).isValid())
         return QStringLiteral("unknown code page \"%1\" (setting %2)").arg(codePage, codePageFrom);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
 
 namespace vellora::config {
@@ -34,6 +35,10 @@ public:
     QString problem() const;
 
     static QString settingsFile();
+
+    // The issues opened last, newest first, at most ten.
+    static QStringList recentIssues();
+    static void rememberIssue(const QString& folder);
 };
 
 } // namespace vellora::config

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace vellora::platform {
 
@@ -27,6 +28,12 @@ public:
     // Closes every box still open as if the reader had pressed Esc: the
     // reader is ending and no question may keep it alive.
     virtual void dismissAll() {}
+    // A folder chosen by the reader, starting in start, with the recent
+    // ones offered beside; empty when the reader cancels.
+    virtual QString chooseFolder(const QString& /*title*/, const QString& /*start*/,
+                                 const QStringList& /*recent*/) {
+        return {};
+    }
     // A file chosen to open: title, the folder it starts in and a filter
     // ("Archív RAR (*.rar)"); empty when the reader cancels.
     virtual QString openFile(const QString& /*title*/, const QString& /*folder*/,

@@ -3,6 +3,7 @@
 #include "app/Reader.h"
 #include "app/TForm1.h"
 #include "config/IssueConfig.h"
+#include "config/ProgramSettings.h"
 #include "platform/AppTitle.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/linux/LinuxPlatform.h"
@@ -47,6 +48,51 @@ TEST(Options, ParsesTheCommandLine) {
             EXPECT_EQ(o.issueDir, c.issueDir);
         }
     }
+}
+
+TEST(Options, AnIssueNamedByItsFolderPackOrEngineIni) {
+    TempIssue issue;
+    issue.write("Engine.pak", "x");
+    issue.write("Sys/Engine.ini", "[Main]\r\n");
+    issue.write("notes.txt", "x");
+    const QString dir = issue.path();
+    const struct {
+        QStringList args;
+        QString issueDir;
+        bool dev, error;
+    } cases[] = {
+        {{dir}, dir, false, false},
+        {{dir + "/Engine.pak"}, dir, false, false},
+        {{dir + "/Sys/Engine.ini"}, dir, true, false},
+        {{dir, "/develope"}, dir, true, false},
+        {{dir + "/notes.txt"}, "", false, true},
+        {{dir + "/missing"}, "", false, true},
+        {{"relative-nothing"}, "", false, true},
+    };
+    for (const auto& c : cases) {
+        const auto o = app::parseOptions(c.args, "/exe");
+        EXPECT_EQ(!o.error.isEmpty(), c.error) << c.args.join(' ').toStdString();
+        if (c.error)
+            continue;
+        EXPECT_EQ(o.issueDir, c.issueDir) << c.args.join(' ').toStdString();
+        EXPECT_EQ(o.developMode, c.dev) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(o.issueNamed);
+    }
+    EXPECT_FALSE(app::parseOptions({}, "/exe").issueNamed);
+}
+
+TEST(RecentIssues, TheLastTenNewestFirst) {
+    test::ScopedEnv env;
+    TempIssue dir;
+    env.set("VELLORA_SETTINGS", dir.file("vellora.ini").toLocal8Bit());
+    for (int i = 0; i < 12; ++i)
+        config::ProgramSettings::rememberIssue(QStringLiteral("/issues/%1").arg(i));
+    config::ProgramSettings::rememberIssue(QStringLiteral("/issues/5"));
+    const QStringList recent = config::ProgramSettings::recentIssues();
+    ASSERT_EQ(recent.size(), 10);
+    EXPECT_EQ(recent.front(), QStringLiteral("/issues/5"));
+    EXPECT_EQ(recent[1], QStringLiteral("/issues/11"));
+    EXPECT_EQ(recent.count(QStringLiteral("/issues/5")), 1);
 }
 
 TEST(IssueProblem, NamesWhatIsMissing) {

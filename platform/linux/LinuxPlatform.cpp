@@ -142,6 +142,21 @@ QString LinuxDialogs::openFile(const QString& title, const QString& folder, cons
     return chosen && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front() : QString();
 }
 
+QString LinuxDialogs::chooseFolder(const QString& title, const QString& start,
+                                   const QStringList& recent) {
+    QFileDialog dialog(nullptr, title, start);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    QList<QUrl> places;
+    for (const QString& folder : recent)
+        places << QUrl::fromLocalFile(folder);
+    dialog.setSidebarUrls(places + dialog.sidebarUrls());
+    open_.emplace_back(&dialog);
+    const bool chosen = dialog.exec() == QDialog::Accepted;
+    std::erase_if(open_, [&dialog](const QPointer<QDialog>& d) { return !d || d == &dialog; });
+    return chosen && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front() : QString();
+}
+
 void LinuxDialogs::dismissAll() {
     for (const auto& box : open_)
         if (box)

@@ -18,6 +18,8 @@ public:
                          MsgButtons buttons) override;
     void dismissAll() override;
     QString openFile(const QString& title, const QString& folder, const QString& filter) override;
+    QString chooseFolder(const QString& title, const QString& start,
+                         const QStringList& recent) override;
 
 private:
     std::vector<QPointer<QDialog>> open_;

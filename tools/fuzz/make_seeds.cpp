@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QProcess>
 
 using namespace vellora;
 
@@ -50,5 +51,29 @@ int main(int argc, char** argv) {
     write(out + "/wmf", "b.wmf", assets::writeWmf({240, 180}, 1440, shapes));
     write(out + "/cur", "a.cur", assets::writeCursor(image, {3, 4}));
     write(out + "/cur", "a.ani", assets::writeAnimatedCursor({image, image.mirrored()}, {1, 1}, 6));
+
+    // Articles with every markup command, and an Engine.ini of every section.
+    write(out + "/markup", "a.txt",
+          "#FONT Verdana,14,X-X,clRed #ALIGN CENTER\r\nTitle\r\n#TXTATTRIB ON,clBlue\r\n"
+          "Text\twith a tab\r\n#DEFTEXT #TXTLIMIT 20,300 #RESETPOS\r\n#PIC p.bmp,sign\r\n"
+          "#SHADOWS ON #BORDERS clYellow\r\n#PICXY g.gif,C,40,x\r\n#LNKT link,CLANEK,b.txt\r\n"
+          "#LNKFONT Arial,9,---,K255\r\n#LNKTXY t,C,5,WWW,http://x\r\n#LNKP p.bmp,ZVUK,s\r\n"
+          "#LNKPXY p.bmp,1,2,PICFS,p.bmp\r\n#TABDATA a,b,c,d,85\r\n#TAB C,100,clTeal\r\n"
+          "#BCK p.bmp,TILE\r\n#SOUND s\r\n");
+    write(out + "/markup", "b.txt", "#600\r\n#BCK p.bmp,STRETCH\r\nline\rline\r\n\x1A" "after");
+    write(out + "/ini", "Engine.ini",
+          "; comment\r\n[Main]\r\nTitle=Číslo\r\nskladeb=3\r\nEmail=a@b.cz\r\n"
+          "[Rubrics]\r\n1=a.txt,r.gif,o,c,DMSAME,20,100\r\n[Items]\r\n"
+          "1=20,350,i.gif,o,c,hint,DMTEXT,a.txt\r\n2= 1 , 2 ,x\r\n");
+    // A pack made with rar when it is installed: entries to walk.
+    QDir().mkpath(out + "/rar");
+    write(out + "/rar-src/Texts", "a.txt", "article");
+    write(out + "/rar-src/Sys", "Engine.ini", "[Main]\r\n");
+    QProcess rar;
+    rar.setWorkingDirectory(out + "/rar-src");
+    rar.start("rar", {"a", "-r", "-idq", "-pfuzz", QDir(out).absoluteFilePath("rar/Engine.pak"),
+                      "Texts", "Sys"});
+    rar.waitForFinished(60000);
+    QDir(out + "/rar-src").removeRecursively();
     return 0;
 }
