@@ -64,6 +64,7 @@ struct Composition {
     app::Services reader() {
         options = std::make_unique<audio::TFrmOption>(issue, sound);
         sound.setOptionsWindow(options.get());
+        rar.setProbe(QCoreApplication::applicationFilePath());
         unpacker = std::make_unique<pack::Unpacker>(rar, linux.dialogs, linux.shell, linux.desktop,
                                                     packPassword);
         progress = std::make_unique<pack::TFrmDekom>();
@@ -111,6 +112,10 @@ int main(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
+    // The reader's own helper: a data pack test-unpacked apart from the
+    // reader, so a pack that crashes the RAR library cannot crash it.
+    if (args.size() == 2 && args[0] == u"--probe-rar")
+        return platform::UnrarArchive::runProbe(args[1]);
     const QString executableDir = QFileInfo(QFile::symLinkTarget("/proc/self/exe")).absolutePath();
     const app::StartOptions parsed = app::parseOptions(args, executableDir);
     if (parsed.help) {

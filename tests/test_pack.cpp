@@ -279,3 +279,24 @@ TEST(ArchiveDialog, ChecksItsFieldsThenUnpacks) {
     EXPECT_EQ(progress.Lst_File->item(1)->checkState(), Qt::Checked);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
+
+TEST(DataPack, AnEntryThatCrashesTheLibraryCostsTheEntryNotTheReader) {
+    // Found by the fuzzer: a damaged RAR5 entry that the RAR library
+    // crashes on while it unpacks it. The reader test-unpacks the pack in
+    // a helper process first and leaves such entries out.
+    TempIssue dir;
+    Install in;
+    in.rar.setProbe(VELLORA_READER);
+    const QString work = dir.file("work");
+    EXPECT_TRUE(in.startUp(VELLORA_TEST_DATA "/damaged-entry.pak", work));
+    EXPECT_TRUE(in.fake.dialogs.shown.empty());
+    EXPECT_EQ(in.gauge.back(), 100);
+
+    // A healthy pack goes through the probe untouched.
+    Packed p;
+    const QString pack = p.make("Engine.pak", {{"a.txt", "a"}, {"b.txt", "b"}}, {"-p" + kPassword});
+    Install ok;
+    ok.rar.setProbe(VELLORA_READER);
+    ASSERT_TRUE(ok.startUp(pack, dir.file("ok")));
+    EXPECT_EQ(content(dir.file("ok/b.txt")), QByteArray("b"));
+}

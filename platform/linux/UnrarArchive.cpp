@@ -1,6 +1,10 @@
 #include "platform/linux/UnrarArchive.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <climits>
+#include <cstdio>
 #include <vector>
 
 // The library's header speaks the names of the platform it came from.
@@ -33,6 +37,9 @@ UnrarArchive::~UnrarArchive() {
 
 int UnrarArchive::open(const QString& path) {
     close();
+    path_ = path;
+    safeEntries_ = -1;
+    entry_ = 0;
     std::vector<wchar_t> name = wide(path);
     std::vector<wchar_t> commentW(kCommentChars, 0);
     RAROpenArchiveDataEx data{};
@@ -69,13 +76,62 @@ int UnrarArchive::readHeader(RarEntry& entry) {
 void UnrarArchive::setPassword(const QByteArray& password) {
     if (!handle_)
         return;
+    password_ = password;
     QByteArray p = password;
     RARSetPassword(handle_, p.data());
+}
+
+int UnrarArchive::probedEntries() {
+    if (safeEntries_ >= 0)
+        return safeEntries_;
+    safeEntries_ = INT_MAX;
+    if (probe_.isEmpty())
+        return safeEntries_;
+    QProcess probe;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The password goes by the environment, never on a command line.
+    env.insert(QStringLiteral("VELLORA_PROBE_PASSWORD"), QString::fromUtf8(password_));
+    probe.setProcessEnvironment(env);
+    probe.start(probe_, {QStringLiteral("--probe-rar"), path_});
+    if (!probe.waitForStarted(10000))
+        return safeEntries_;
+    probe.waitForFinished(-1);
+    if (probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
+        return safeEntries_;
+    // It crashed (or a sanitizer ended it): the entries it reported before
+    // are the safe ones.
+    const QList<QByteArray> lines = probe.readAllStandardOutput().trimmed().split('\n');
+    safeEntries_ = lines.isEmpty() ? 0 : lines.last().toInt();
+    return safeEntries_;
+}
+
+int UnrarArchive::runProbe(const QString& archive) {
+    UnrarArchive rar;
+    if (rar.open(archive) != ERAR_SUCCESS)
+        return 0;
+    const QByteArray password = qgetenv("VELLORA_PROBE_PASSWORD");
+    // Unpacked for real into a scratch folder: testing alone does not reach
+    // what crashes the library.
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return 0;
+    RarEntry entry;
+    int good = 0;
+    while (rar.readHeader(entry) == ERAR_SUCCESS) {
+        rar.setPassword(password);
+        if (rar.extract(scratch.path()) != ERAR_SUCCESS)
+            break;
+        std::printf("%d\n", ++good);
+        std::fflush(stdout);
+    }
+    return 0;
 }
 
 int UnrarArchive::extract(const QString& targetFolder) {
     if (!handle_)
         return ERAR_BAD_ARCHIVE;
+    if (entry_++ >= probedEntries())
+        return ERAR_BAD_DATA;
     // By folder only: the library then keeps "../" and absolute names, and
     // links leading out, inside the folder.
     std::vector<wchar_t> dest = wide(QDir::toNativeSeparators(targetFolder));
