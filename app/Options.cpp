@@ -33,6 +33,12 @@ StartOptions parseOptions(const QStringList& args, const QString& executableDir)
         } else if (const QFileInfo path(a); path.exists()) {
             const QString file = path.fileName();
             if (path.isDir()) {
+                const QDir dir(path.absoluteFilePath());
+                if (!dir.exists(QStringLiteral("Engine.pak")) &&
+                    !QFileInfo(dir.filePath(QStringLiteral("Sys"))).isDir()) {
+                    o.error = QStringLiteral("%1 holds no issue (no Engine.pak, no Sys)").arg(a);
+                    return o;
+                }
                 o.issueDir = path.absoluteFilePath();
             } else if (file.compare(u"Engine.pak", Qt::CaseInsensitive) == 0) {
                 o.issueDir = path.absolutePath();
@@ -68,6 +74,10 @@ QString usageText() {
         "\n"
         "Reads the diskmag issue in DIR (default: the folder of the executable).\n"
         "\n"
+        "  DIR, DIR/Engine.pak, DIR/Sys/Engine.ini\n"
+        "                the issue, by its folder, its pack or its Engine.ini\n"
+        "                (the last reads the unpacked folders); with none and no\n"
+        "                issue beside the program, the reader asks for a folder\n"
         "  --issue DIR   the issue folder: Engine.pak and RARs, or in development\n"
         "                mode the issue's data folders (Sys, Texts, Pictures, ...)\n"
         "  /develope     development mode, only as the last argument: read the\n"

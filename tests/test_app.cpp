@@ -68,6 +68,7 @@ TEST(Options, AnIssueNamedByItsFolderPackOrEngineIni) {
         {{dir + "/notes.txt"}, "", false, true},
         {{dir + "/missing"}, "", false, true},
         {{"relative-nothing"}, "", false, true},
+        {{dir + "/Sys"}, "", false, true}, // a folder without an issue
     };
     for (const auto& c : cases) {
         const auto o = app::parseOptions(c.args, "/exe");
@@ -79,6 +80,9 @@ TEST(Options, AnIssueNamedByItsFolderPackOrEngineIni) {
         EXPECT_TRUE(o.issueNamed);
     }
     EXPECT_FALSE(app::parseOptions({}, "/exe").issueNamed);
+    // A link pointing at itself is no issue either.
+    QFile::link(issue.file("loop"), issue.file("loop"));
+    EXPECT_FALSE(app::parseOptions({issue.file("loop")}, "/exe").error.isEmpty());
 }
 
 TEST(RecentIssues, TheLastTenNewestFirst) {
