@@ -34,13 +34,8 @@ struct RecordingMailer : platform::Mailer {
     }
 };
 
-struct Email {
-    TempIssue issue;
-    platform::FakePlatform fake;
-    test::FakeSound sound{fake.log};
-    screen::CursorTable cursors;
+struct Email : test::IssueWithFakes {
     RecordingMailer mailer;
-    config::IssueConfig cfg{issue.path(), true, config::Codepage("windows-1250"), fake.preferences};
     std::unique_ptr<comm::TFrm_Email> window;
     explicit Email(const QByteArray& ini = "[Main]\r\nEmail=redakce@example.org\r\n"
                                            "[EventsSounds]\r\ndmSendMailClick=posta\r\n") {
@@ -297,14 +292,9 @@ struct Modem {
     }
 };
 
-struct Phone {
-    TempIssue issue;
-    platform::FakePlatform fake;
-    test::FakeSound sound{fake.log};
-    screen::CursorTable cursors;
+struct Phone : test::IssueWithFakes {
     platform::QtSerialPort port;
     Modem modem;
-    config::IssueConfig cfg{issue.path(), true, config::Codepage("windows-1250"), fake.preferences};
     std::unique_ptr<comm::TFrmTel> window;
     explicit Phone(const QByteArray& ini = {}) {
         issue.write("Sys/Engine.ini", ini);

@@ -13,13 +13,7 @@ using vellora::test::TempIssue;
 namespace {
 
 QByteArray bmp(QSize size, QColor colour) {
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "BMP");
-    return bytes;
+    return test::solidPicture(size, colour, "BMP");
 }
 
 // A page with a white, a blue and a green picture to place.

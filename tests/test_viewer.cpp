@@ -45,30 +45,15 @@ struct ScriptedPlayer : platform::VideoPlayer {
     }
 };
 
-QByteArray jpeg(QSize size, QColor colour) {
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "JPG");
-    return bytes;
-}
-
-struct Viewer {
-    TempIssue issue;
-    platform::FakePlatform fake;
-    test::FakeSound sound{fake.log};
-    screen::CursorTable cursors;
+struct Viewer : test::IssueWithFakes {
     ScriptedPlayer player;
-    config::IssueConfig cfg{issue.path(), true, config::Codepage("windows-1250"), fake.preferences};
     std::unique_ptr<viewer::TFrmPic> pic;
 
     explicit Viewer(const QByteArray& ini = {}) {
         issue.write("Sys/Engine.ini", ini);
         for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "uvod.jpg"})
             issue.write(QStringLiteral("Pictures/") + QLatin1String(name),
-                        jpeg({40, 30}, Qt::green));
+                        test::solidPicture({40, 30}, Qt::green, "JPG"));
         pic = std::make_unique<viewer::TFrmPic>(cfg, sound, cursors, player, fake.dialogs,
                                                 fake.desktop);
     }

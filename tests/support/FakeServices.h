@@ -4,6 +4,8 @@
 #include "article/PageHost.h"
 #include "navigation/Navigation.h"
 #include "platform/fake/FakePlatform.h"
+#include "screen/CursorTable.h"
+#include "support/TempIssue.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -138,6 +140,16 @@ struct FakeServices {
     navigation::NavigationServices navigation() {
         return {&sound, &cd, &viewer, &comm, &mainWindow};
     }
+};
+
+// An issue written by the test, read in development mode, with the platform
+// faked, a recording sound and a cursor table: what windows need around them.
+struct IssueWithFakes {
+    TempIssue issue;
+    platform::FakePlatform fake;
+    FakeSound sound{fake.log};
+    screen::CursorTable cursors;
+    config::IssueConfig cfg{issue.path(), true, config::Codepage("windows-1250"), fake.preferences};
 };
 
 } // namespace vellora::test

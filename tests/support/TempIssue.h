@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 
 namespace vellora::test {
@@ -20,5 +23,16 @@ struct TempIssue {
             f.write(bytes);
     }
 };
+
+// A picture of one colour, encoded in the format ("BMP", "JPG", ...).
+inline QByteArray solidPicture(QSize size, QColor colour, const char* format) {
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, format);
+    return bytes;
+}
 
 } // namespace vellora::test
