@@ -7,6 +7,7 @@
 #include "screen/DisplayMode.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QScreen>
 #include <QTimer>
 #include <QToolTip>
@@ -22,6 +23,20 @@ QString issueProblem(const StartOptions& options) {
     if (!config::fileExists(config::findInFolder(options.issueDir, needed)))
         return QStringLiteral("%1 is missing").arg(needed);
     return {};
+}
+
+bool askForIssue(StartOptions& options, platform::Dialogs& dialogs, const QStringList& recent) {
+    const QString folder =
+        dialogs.chooseFolder(QStringLiteral("Vyberte složku s číslem diskmagu"),
+                             recent.isEmpty() ? QDir::homePath() : recent.front(), recent);
+    if (folder.isEmpty())
+        return false;
+    options.issueDir = folder;
+    options.issueNamed = true;
+    // A folder with the unpacked data and no pack is read as it is.
+    options.developMode = !config::fileExists(config::findInFolder(folder, "Engine.pak")) &&
+                          config::fileExists(config::findInFolder(folder, "Sys/Engine.ini"));
+    return true;
 }
 
 void scaleInterfaceToScreen(QSize screen) {

@@ -6,6 +6,7 @@
 #include "config/IssueConfig.h"
 #include "platform/Platform.h"
 #include "screen/CursorTable.h"
+#include <QStringList>
 
 namespace vellora::app {
 
@@ -16,6 +17,10 @@ namespace vellora::app {
 // What keeps the reader from starting on the issue, in words for standard
 // error: a missing folder, or its Engine.ini (development mode) or data pack.
 QString issueProblem(const StartOptions& options);
+
+// Asks the reader for the issue's folder, offering the last issues read,
+// and names the issue by it; false when the reader cancels.
+bool askForIssue(StartOptions& options, platform::Dialogs& dialogs, const QStringList& recent);
 
 // Scales the application's font, and so its boxes and tooltips, by the
 // factor the 800x600 screen is scaled by on a screen of this size.

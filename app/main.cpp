@@ -5,7 +5,6 @@
 #include "audio/TFrmCD.h"
 #include "audio/TFrmOption.h"
 #include "comm/Windows.h"
-#include "config/Paths.h"
 #include "config/ProgramSettings.h"
 #include "config/WorkFolder.h"
 #include "pack/Unpacker.h"
@@ -18,7 +17,6 @@
 #include "viewer/TFrmPic.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScreen>
@@ -140,8 +138,8 @@ int main(int argc, char** argv) {
     QString issueProblem = options.headless() ? QString() : app::issueProblem(options);
     // Started with no issue named and none beside it (from the desktop's
     // menu): the reader asks for the issue's folder.
-    const bool askForIssue = !issueProblem.isEmpty() && !options.issueNamed && haveDisplay();
-    if (!issueProblem.isEmpty() && !askForIssue) {
+    const bool askIssue = !issueProblem.isEmpty() && !options.issueNamed && haveDisplay();
+    if (!issueProblem.isEmpty() && !askIssue) {
         std::fprintf(stderr, "vellora: no issue to read in %s: %s\n", qPrintable(options.issueDir),
                      qPrintable(issueProblem));
         if (!haveDisplay())
@@ -150,16 +148,10 @@ int main(int argc, char** argv) {
 
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Mossbridge"));
-    if (askForIssue) {
+    if (askIssue) {
         platform::LinuxDialogs dialogs;
-        const QString folder =
-            dialogs.chooseFolder(QStringLiteral("Vyberte složku s číslem diskmagu"),
-                                 QDir::homePath(), config::ProgramSettings::recentIssues());
-        if (folder.isEmpty())
+        if (!app::askForIssue(options, dialogs, config::ProgramSettings::recentIssues()))
             return 1;
-        options.issueDir = folder;
-        options.developMode = !QFileInfo::exists(folder + "/Engine.pak") &&
-                              config::fileExists(config::findInFolder(folder, "Sys/Engine.ini"));
         issueProblem = app::issueProblem(options);
     }
     Composition root(options, settings);

@@ -85,6 +85,29 @@ TEST(Options, AnIssueNamedByItsFolderPackOrEngineIni) {
     EXPECT_FALSE(app::parseOptions({issue.file("loop")}, "/exe").error.isEmpty());
 }
 
+TEST(Options, WithNoIssueTheReaderIsAskedForItsFolder) {
+    TempIssue packed, unpacked;
+    packed.write("Engine.pak", "x");
+    unpacked.write("Sys/Engine.ini", "[Main]\r\n");
+    const struct {
+        QString chosen;
+        bool goesOn, dev;
+    } cases[] = {{packed.path(), true, false}, {unpacked.path(), true, true}, {"", false, false}};
+    for (const auto& c : cases) {
+        platform::FakePlatform fake;
+        fake.dialogs.chosenFolder = c.chosen;
+        app::StartOptions o = app::parseOptions({}, "/exe");
+        EXPECT_EQ(app::askForIssue(o, fake.dialogs, {"/last", "/before"}), c.goesOn);
+        EXPECT_EQ(fake.log.calls.value(0),
+                  QString::fromUtf8("dialogs.chooseFolder:Vyberte složku s číslem diskmagu:/last:"
+                                    "/last|/before"));
+        if (!c.goesOn)
+            continue;
+        EXPECT_EQ(o.issueDir, c.chosen);
+        EXPECT_EQ(o.developMode, c.dev);
+    }
+}
+
 TEST(RecentIssues, TheLastTenNewestFirst) {
     test::ScopedEnv env;
     TempIssue dir;

@@ -45,6 +45,12 @@ public:
         return chosenFile;
     }
     QString chosenFile; // what the reader picks in a file dialog
+    QString chooseFolder(const QString& title, const QString& start,
+                         const QStringList& recent) override {
+        log_.add("dialogs.chooseFolder:" + title + ":" + start + ":" + recent.join(u'|'));
+        return chosenFolder;
+    }
+    QString chosenFolder; // what the reader picks in a folder dialog
     std::vector<RecordedMessage> shown;
 
 private:
