@@ -11,6 +11,7 @@
 #include "pack/Windows.h"
 #include "platform/linux/CurlMailer.h"
 #include "platform/linux/LinuxPlatform.h"
+#include "platform/linux/QtSerialPort.h"
 #include "platform/linux/QtVideoPlayer.h"
 #include "platform/linux/SdlSound.h"
 #include "platform/linux/UnrarArchive.h"

@@ -227,8 +227,7 @@ void AudioEngine::Hrat_Wav(const QString& name, bool keep) {
         return;
     releaseFinishedEventSounds();
     QString sound = name;
-    const qsizetype cut = std::max(name.lastIndexOf(u'\\'), name.lastIndexOf(u':'));
-    const QString file = name.mid(cut + 1);
+    const QString file = config::namePart(name);
     if (config::asciiUpper(file.right(4)) == u".WAV")
         sound = file.chopped(4);
     const QString path = issue_.dataFile(QStringLiteral("Sounds"), sound + QStringLiteral(".wav"));

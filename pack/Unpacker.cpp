@@ -1,5 +1,6 @@
 #include "pack/Unpacker.h"
 
+#include "config/Text.h"
 #include "config/WorkFolder.h"
 
 #include <QDir>
@@ -7,14 +8,6 @@
 #include <QUrl>
 
 namespace vellora::pack {
-
-namespace {
-
-QString fileName(const QString& path) {
-    return QFileInfo(QString(path).replace(u'\\', u'/')).fileName();
-}
-
-} // namespace
 
 Unpacker::Unpacker(platform::RarArchive& rar, platform::Dialogs& dialogs, platform::Shell& shell,
                    platform::Desktop& desktop, QByteArray packPassword)
@@ -67,13 +60,13 @@ void Unpacker::ArchiveOpenError(int code, const QString& path) {
         text = QStringLiteral("Nedostatek paměti pro otevření archívu");
         break;
     case 12:
-        text = fileName(path) + QStringLiteral(": poničené záhlaví archívu");
+        text = config::namePart(path) + QStringLiteral(": poničené záhlaví archívu");
         break;
     case 13:
-        text = fileName(path) + QStringLiteral(" není RAR archív");
+        text = config::namePart(path) + QStringLiteral(" není RAR archív");
         break;
     case 15:
-        text = QStringLiteral("Nelze otevřít ") + fileName(path);
+        text = QStringLiteral("Nelze otevřít ") + config::namePart(path);
         break;
     default:
         text = QStringLiteral("nespecifikovaná chyba");
@@ -123,7 +116,7 @@ bool Unpacker::extract(const QString& archive, const QString& target,
             !(entry.flags & platform::RarEntry::kEncrypted)) {
             rar_.close();
             dialogs_.messageBox(QStringLiteral("Byla zjištěna nepřípustná modifikace souboru ") +
-                                    fileName(archive) +
+                                    config::namePart(archive) +
                                     QStringLiteral("\r\n\r\nObnovte původní soubor a spusťte "
                                                    "diskmag znovu !"),
                                 QStringLiteral("Nepovolený přístup"), platform::MsgIcon::Error,
@@ -170,7 +163,7 @@ void Unpacker::offerToRun(const QString& target, const QString& comment) {
         real.startsWith(root + u'/')) {
         if (dialogs_.messageBox(QStringLiteral("Dekomprimace dokončena !\r\n\r\nChcete nyní "
                                                "spustit soubor ") +
-                                    fileName(program) + QStringLiteral(" ?"),
+                                    config::namePart(program) + QStringLiteral(" ?"),
                                 QStringLiteral("Dekomprimátor"), platform::MsgIcon::Question,
                                 platform::MsgButtons::YesNo) == platform::MsgAnswer::Yes)
             shell_.open(QUrl::fromLocalFile(real), false);

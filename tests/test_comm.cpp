@@ -2,6 +2,7 @@
 #include "comm/Windows.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/linux/CurlMailer.h"
+#include "platform/linux/QtSerialPort.h"
 #include "support/FakeServices.h"
 #include "support/TempIssue.h"
 

@@ -118,9 +118,7 @@ MsgAnswer LinuxDialogs::messageBox(const QString& text, const QString& caption, 
     box.show();
     if (grabber)
         box.grabKeyboard();
-    open_.emplace_back(&box);
-    box.exec();
-    std::erase_if(open_, [&box](const QPointer<QDialog>& d) { return !d || d == &box; });
+    exec(box);
     if (grabber) {
         box.releaseKeyboard();
         grabber->grabKeyboard();
@@ -136,10 +134,7 @@ QString LinuxDialogs::openFile(const QString& title, const QString& folder, cons
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
     dialog.setOption(QFileDialog::ReadOnly);
-    open_.emplace_back(&dialog);
-    const bool chosen = dialog.exec() == QDialog::Accepted;
-    std::erase_if(open_, [&dialog](const QPointer<QDialog>& d) { return !d || d == &dialog; });
-    return chosen && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front() : QString();
+    return chosenFile(dialog);
 }
 
 QString LinuxDialogs::chooseFolder(const QString& title, const QString& start,
@@ -151,9 +146,19 @@ QString LinuxDialogs::chooseFolder(const QString& title, const QString& start,
     for (const QString& folder : recent)
         places << QUrl::fromLocalFile(folder);
     dialog.setSidebarUrls(places + dialog.sidebarUrls());
+    return chosenFile(dialog);
+}
+
+int LinuxDialogs::exec(QDialog& dialog) {
+    // Kept while it runs, so dismissAll can end it.
     open_.emplace_back(&dialog);
-    const bool chosen = dialog.exec() == QDialog::Accepted;
+    const int result = dialog.exec();
     std::erase_if(open_, [&dialog](const QPointer<QDialog>& d) { return !d || d == &dialog; });
+    return result;
+}
+
+QString LinuxDialogs::chosenFile(QFileDialog& dialog) {
+    const bool chosen = exec(dialog) == QDialog::Accepted;
     return chosen && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front() : QString();
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QDialog;
+class QFileDialog;
 class QSocketNotifier;
 
 namespace vellora::platform {
@@ -22,6 +23,8 @@ public:
                          const QStringList& recent) override;
 
 private:
+    int exec(QDialog& dialog);
+    QString chosenFile(QFileDialog& dialog);
     std::vector<QPointer<QDialog>> open_;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/linux/SdlSound.h"
 
+#include "config/Paths.h"
+
 #include <QFile>
 #include <QtEndian>
 #include <SDL2/SDL.h>
@@ -23,14 +25,6 @@ constexpr int kMaxChannels = 256;
 // memory stays bounded whatever an issue ships.
 constexpr qint64 kMaxModuleBytes = 32 << 20;
 constexpr qint64 kMaxWaveBytes = 16 << 20;
-
-QByteArray readUpTo(const QString& path, qint64 limit) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > limit)
-        return {};
-    QByteArray bytes = f.read(limit + 1);
-    return bytes.size() > limit ? QByteArray() : bytes;
-}
 
 } // namespace
 
@@ -178,7 +172,8 @@ void SdlSound::applySampleVolume() {
 }
 
 quint32 SdlSound::musicLoad(const QString& path) {
-    const QByteArray bytes = open_ ? readUpTo(path, kMaxModuleBytes) : QByteArray();
+    const QByteArray bytes =
+        open_ ? config::readFileUpTo(path, kMaxModuleBytes).value_or(QByteArray()) : QByteArray();
     openmpt_module* module = nullptr;
     if (!bytes.isEmpty())
         module = openmpt_module_create_from_memory2(
@@ -294,7 +289,8 @@ int SdlSound::channelPosition(quint32 handle) {
 }
 
 quint32 SdlSound::sampleLoad(const QString& path) {
-    const QByteArray bytes = open_ ? readUpTo(path, kMaxWaveBytes) : QByteArray();
+    const QByteArray bytes =
+        open_ ? config::readFileUpTo(path, kMaxWaveBytes).value_or(QByteArray()) : QByteArray();
     Mix_Chunk* chunk = nullptr;
     if (!bytes.isEmpty())
         chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.constData(), int(bytes.size())), 1);
