@@ -20,12 +20,22 @@ StartOptions parseOptions(const QStringList& args, const QString& executableDir)
             }
             o.issueDir = args[++i];
             o.issueNamed = true;
-        } else if (a == u"--render" || a == u"--out" || a == u"--page-info") {
+        } else if (a == u"--check") {
+            o.check = true;
+        } else if (a == u"--strict") {
+            o.strict = true;
+        } else if (a == u"--force") {
+            o.force = true;
+        } else if (a == u"--render" || a == u"--out" || a == u"--page-info" ||
+                   a == u"--export-site") {
             if (i + 1 >= args.size() || (o.developMode && i + 2 == args.size())) {
                 o.error = QStringLiteral("%1 needs a value").arg(a);
                 return o;
             }
-            QString& target = a == u"--render" ? o.render : a == u"--out" ? o.out : o.pageInfo;
+            QString& target = a == u"--render"        ? o.render
+                              : a == u"--out"         ? o.out
+                              : a == u"--export-site" ? o.exportSite
+                                                      : o.pageInfo;
             target = args[++i];
         } else if (a.startsWith(u"--")) {
             o.error = QStringLiteral("unknown option %1").arg(a);
@@ -60,8 +70,15 @@ StartOptions parseOptions(const QStringList& args, const QString& executableDir)
     }
     if (!o.render.isEmpty() && o.out.isEmpty())
         o.error = QStringLiteral("--render needs --out FILE.png");
-    else if (!o.render.isEmpty() && !o.pageInfo.isEmpty())
-        o.error = QStringLiteral("--render and --page-info go one at a time");
+    else if (int(!o.render.isEmpty()) + int(!o.pageInfo.isEmpty()) + int(o.check) +
+                 int(!o.exportSite.isEmpty()) >
+             1)
+        o.error =
+            QStringLiteral("--render, --page-info, --check and --export-site go one at a time");
+    else if (o.strict && !o.check)
+        o.error = QStringLiteral("--strict goes with --check");
+    else if (o.force && o.exportSite.isEmpty())
+        o.error = QStringLiteral("--force goes with --export-site");
     o.issueDir = QDir(o.issueDir).absolutePath();
     return o;
 }
@@ -71,6 +88,8 @@ QString usageText() {
         "Usage: vellora [--issue DIR | DIR | DIR/Engine.pak | DIR/Sys/Engine.ini] [/develope]\n"
         "       vellora --render NAME --out FILE.png [--issue DIR] [/develope]\n"
         "       vellora --page-info NAME [--issue DIR] [/develope]\n"
+        "       vellora --check [--strict] [--issue DIR] [/develope]\n"
+        "       vellora --export-site OUT [--force] [--issue DIR] [/develope]\n"
         "\n"
         "Reads the diskmag issue in DIR (default: the folder of the executable).\n"
         "\n"
@@ -87,11 +106,26 @@ QString usageText() {
         "  --page-info NAME\n"
         "                print the article's page size, line count, links and\n"
         "                layout error as one line of JSON\n"
+        "  --check       check the whole issue as the reader would meet it: the\n"
+        "                pack, Engine.ini, the music and every article reachable\n"
+        "                from the navigation screen; one line per problem,\n"
+        "                \"ERROR|WARNING FILE:LINE: text\" (in the pack, LINE is\n"
+        "                the entry's number), then \"N problems in M files\"\n"
+        "  --strict      with --check, warnings fail the check as errors do\n"
+        "  --export-site OUT\n"
+        "                write the issue as a static web site into OUT: the\n"
+        "                navigation screen, every reachable article as its page\n"
+        "                picture with its links, picture shows as galleries, and\n"
+        "                the sounds, videos and archives they open\n"
+        "  --force       with --export-site, write into an OUT that is not empty\n"
         "  --help        this text\n"
         "\n"
         "--render and --page-info exit with 0 when the page laid out, 1 after a\n"
         "layout error (the page so far is still written), 2 for a usage error\n"
-        "or an article that cannot be found.\n"
+        "or an article that cannot be found. --check exits with 0 for a clean\n"
+        "issue, 1 after an error (or a warning with --strict), 2 for a usage\n"
+        "error or a folder with no issue. --export-site exits with 0 when the\n"
+        "site is written, 1 when OUT cannot be written, 2 for a usage error.\n"
         "\n"
         "Settings, in ~/.config/vellora/vellora.ini ([General] section) or the\n"
         "file named by VELLORA_SETTINGS; each can also come from the environment:\n"

@@ -10,10 +10,16 @@ struct StartOptions {
     bool issueNamed = false;  // by --issue or a path on the command line
     bool developMode = false; // the last argument is exactly "/develope"
     bool help = false;
-    QString render;   // --render NAME: write the article's page as a PNG
-    QString out;      // --out FILE.png
-    QString pageInfo; // --page-info NAME: print the page's layout as JSON
-    bool headless() const { return !render.isEmpty() || !pageInfo.isEmpty(); }
+    QString render;      // --render NAME: write the article's page as a PNG
+    QString out;         // --out FILE.png
+    QString pageInfo;    // --page-info NAME: print the page's layout as JSON
+    bool check = false;  // --check: report every problem of the issue
+    bool strict = false; // --strict: warnings fail the check too
+    QString exportSite;  // --export-site OUT: write the issue as a web site
+    bool force = false;  // --force: write into an OUT with files in it
+    // The editors' tools that take the whole issue, not one article.
+    bool issueTool() const { return check || !exportSite.isEmpty(); }
+    bool headless() const { return !render.isEmpty() || !pageInfo.isEmpty() || issueTool(); }
     QString error; // a usage error, for standard error
 };
 

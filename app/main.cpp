@@ -1,6 +1,8 @@
+#include "app/IssueCheck.h"
 #include "app/Reader.h"
 #include "app/Render.h"
 #include "app/Services.h"
+#include "app/SiteExport.h"
 #include "audio/AudioEngine.h"
 #include "audio/TFrmCD.h"
 #include "audio/TFrmOption.h"
@@ -136,7 +138,13 @@ int main(int argc, char** argv) {
     // The editors' tools lay pages out without a window or a display.
     if (options.headless())
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QString issueProblem = options.headless() ? QString() : app::issueProblem(options);
+    QString issueProblem =
+        options.headless() && !options.issueTool() ? QString() : app::issueProblem(options);
+    if (options.issueTool() && !issueProblem.isEmpty()) {
+        std::fprintf(stderr, "vellora: no issue in %s: %s\n", qPrintable(options.issueDir),
+                     qPrintable(issueProblem));
+        return 2;
+    }
     // Started with no issue named and none beside it (from the desktop's
     // menu): the reader asks for the issue's folder.
     const bool askIssue = !issueProblem.isEmpty() && !options.issueNamed && haveDisplay();
@@ -156,6 +164,14 @@ int main(int argc, char** argv) {
         issueProblem = app::issueProblem(options);
     }
     Composition root(options, settings);
+    if (options.issueTool()) {
+        root.rar.setProbe(QCoreApplication::applicationFilePath());
+        return options.check
+                   ? app::runIssueCheck(options, root.packPassword, root.rar,
+                                        root.linux.preferences, root.issue.codepage(), stdout)
+                   : app::runSiteExport(options, root.packPassword, root.rar,
+                                        root.linux.preferences, root.issue.codepage());
+    }
     if (options.headless())
         return app::runPageTool(options, root.issue, root.linux.bundle(true), root.pageTools());
     if (QScreen* screen = QGuiApplication::primaryScreen())

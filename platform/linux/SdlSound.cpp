@@ -288,6 +288,41 @@ int SdlSound::channelPosition(quint32 handle) {
     return int(cd_->framesPlayed * 1000 / kRate);
 }
 
+bool SdlSound::decodesAsMusic(const QString& path) {
+    const auto bytes = config::readFileUpTo(path, kMaxModuleBytes);
+    if (!bytes || bytes->isEmpty())
+        return false;
+    openmpt_module* module = openmpt_module_create_from_memory2(
+        bytes->constData(), bytes->size(), &openmpt_log_func_silent, nullptr,
+        &openmpt_error_func_ignore, nullptr, nullptr, nullptr, nullptr);
+    if (!module)
+        return false;
+    openmpt_module_destroy(module);
+    return true;
+}
+
+bool SdlSound::decodesAsSound(const QString& path) {
+    const auto bytes = config::readFileUpTo(path, kMaxWaveBytes);
+    if (!bytes || bytes->size() < 12)
+        return false;
+    if (bytes->startsWith("RIFF") && bytes->mid(8, 4) == "WAVE") {
+        SDL_AudioSpec spec;
+        Uint8* data = nullptr;
+        Uint32 length = 0;
+        if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes->constData(), int(bytes->size())), 1, &spec,
+                            &data, &length))
+            return false;
+        SDL_FreeWAV(data);
+        return true;
+    }
+    // The mixer's other formats decode only with the device open; their
+    // signatures are taken as they are.
+    for (const char* magic : {"FORM", "OggS", "fLaC", "ID3", "Creative Voice File"})
+        if (bytes->startsWith(magic))
+            return true;
+    return false;
+}
+
 quint32 SdlSound::sampleLoad(const QString& path) {
     const QByteArray bytes =
         open_ ? config::readFileUpTo(path, kMaxWaveBytes).value_or(QByteArray()) : QByteArray();

@@ -49,6 +49,11 @@ public:
     QString cdDrive() override;
     bool cdReady(const QString& drive) override;
 
+    // Whether the file would load as a music piece or as a sound, without
+    // an audio device (for the editors' issue check).
+    static bool decodesAsMusic(const QString& path);
+    static bool decodesAsSound(const QString& path);
+
     // The drive or .cue image to open; empty for the first drive found.
     void setCdDevice(const QString& device) { cdDevice_ = device; }
 

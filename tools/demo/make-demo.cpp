@@ -236,7 +236,7 @@ int main(int argc, char** argv) {
         {"item_web.gif", QStringLiteral("Web"), QStringLiteral("Stránky redakce"),
          QStringLiteral("DMINTERNET"), QStringLiteral("https://example.org/")},
         {"item_soubor.gif", QStringLiteral("Soubor"), QStringLiteral("Otevřít soubor čísla"),
-         QStringLiteral("DMFILE"), QStringLiteral("Texts/uvod.txt")},
+         QStringLiteral("DMFILE"), QStringLiteral("obsah.txt")},
         {"item_konec.gif", QStringLiteral("Konec"), QStringLiteral("Ukončit diskmag"),
          QStringLiteral("DMEXIT"), QString()},
     };
@@ -509,6 +509,11 @@ int main(int argc, char** argv) {
          QStringLiteral("Hodnocení najdete v tabulce vpravo."),
          QStringLiteral("#DEFTEXT #TXTLIMIT 20,557"), QString(), QString(), QString(), QString(),
          QString(), QStringLiteral("#LNKT Zpět na odkazy,CLANEK,odkazy.txt")});
+    // The file the file item opens lies beside Engine.pak, outside the pack,
+    // where the reader's desktop opener finds it.
+    writeText(QStringLiteral("obsah.txt"),
+              {QStringLiteral("Vellora – ukázkové číslo 1/2026"), QString(),
+               QStringLiteral("Úvodník, Hry, Hudba, Redakce; články s odkazy a obrázky.")});
     writeText(QStringLiteral("Texts/chyba.txt"), {QStringLiteral("#FONT Verdana,12,X--,clRed"),
                                                   QStringLiteral("Článek se nepodařilo najít.")});
     return 0;

@@ -16,6 +16,7 @@ printf 'run=[spust.sh]\r\nUkázková hra k instalaci\r\n' >"$work/komentar.txt"
 rm -f "$src/RARs/hra.rar"
 (cd "$work/hra" && rar a -idq -z"$work/komentar.txt" "$src/RARs/hra.rar" spust.sh navod.txt)
 cp "$src/RARs/hra.rar" "$out/RARs/hra.rar"
+cp "$src/obsah.txt" "$out/obsah.txt"
 
 # Every file of the pack is encrypted with the pack password: the reader
 # takes a file that is not as one put in by hand.

@@ -1,0 +1,495 @@
+#include "app/IssueCheck.h"
+
+#include "app/IssueFonts.h"
+#include "app/TextArea.h"
+#include "article/ArticleEngine.h"
+#include "config/Ini.h"
+#include "config/Numbers.h"
+#include "config/Paths.h"
+#include "config/ShellTarget.h"
+#include "config/Text.h"
+#include "platform/linux/SdlSound.h"
+#include "screen/PictureLoader.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <deque>
+#include <map>
+#include <set>
+
+namespace vellora::app {
+
+using config::asciiUpper;
+using config::namePart;
+using config::withoutExtension;
+
+QString formatFinding(const Finding& f) {
+    return QStringLiteral("%1 %2:%3: %4")
+        .arg(f.severity == Finding::Error ? QStringLiteral("ERROR") : QStringLiteral("WARNING"),
+             f.place.file, QString::number(f.place.line), f.text);
+}
+
+QString findingsSummary(const std::vector<Finding>& findings) {
+    std::set<QString> files;
+    for (const Finding& f : findings)
+        files.insert(f.place.file);
+    return QStringLiteral("%1 problems in %2 files").arg(findings.size()).arg(files.size());
+}
+
+namespace {
+
+// The layout's message boxes are the check's to report, not to show.
+class QuietDialogs : public platform::Dialogs {
+public:
+    platform::MsgAnswer messageBox(const QString&, const QString&, platform::MsgIcon,
+                                   platform::MsgButtons buttons) override {
+        return buttons == platform::MsgButtons::YesNo ? platform::MsgAnswer::No
+                                                      : platform::MsgAnswer::Ok;
+    }
+};
+
+// The events the reader plays a sound for, by their Engine.ini keys.
+const QStringList& eventKeys() {
+    static const QStringList keys = {
+        "dmBrowseClick", "dmDecompClick", "dmCancelClick", "dmOKClick",   "dmSendMailClick",
+        "dmClearClick",  "dmWriteText",   "dmTelNumber",   "dmDialClick", "dmTelList",
+        "dmLinkOver",    "dmLinkVideo",   "dmLinkArchive", "dmLinkPicFS", "dmLinkFile"};
+    return keys;
+}
+
+const QStringList& itemCommands() {
+    static const QStringList commands = {"DMEXIT",     "DMFILE",     "DMTEXT",
+                                         "DMOPTION",   "DMPHONE",    "DMEMAIL",
+                                         "DMINTERNET", "DMCDPLAYER", "DMPICFS"};
+    return commands;
+}
+
+class Checker {
+public:
+    Checker(const config::IssueConfig& issue, const QString& filesFolder, platform::RarArchive& rar)
+        : issue_(issue), filesFolder_(filesFolder), rar_(rar),
+          iniPath_(issue.dataFile(QStringLiteral("Sys"), QStringLiteral("Engine.ini"))),
+          ini_(config::readFileUpTo(iniPath_, config::limits::kIniBytes).value_or(QByteArray())) {}
+
+    std::vector<Finding> run() {
+        checkMain();
+        checkRubrics();
+        checkItems();
+        checkEventSounds();
+        walkArticles();
+        return std::move(findings_);
+    }
+
+private:
+    static constexpr const char* kIni = "Sys/Engine.ini";
+
+    void error(const Place& at, const QString& text) { add(Finding::Error, at, text); }
+    void warning(const Place& at, const QString& text) { add(Finding::Warning, at, text); }
+    void add(Finding::Severity severity, const Place& at, const QString& text) {
+        findings_.push_back({severity, at, text});
+        places_.insert({at.file, at.line});
+    }
+
+    Place iniPlace(const QString& section, const QString& key) const {
+        return {QString::fromLatin1(kIni), ini_.line(section, key)};
+    }
+    QString field(const QString& section, const QString& key, int n) const {
+        return issue_.iniParam(section, key, n);
+    }
+
+    // A number the reader reads as 0 when it is not one.
+    bool numeric(const Place& at, const QString& what, const QString& value) {
+        if (config::strToInt(value.trimmed()))
+            return true;
+        error(at, value.isEmpty() ? QStringLiteral("%1 is missing").arg(what)
+                                  : QStringLiteral("%1 is not a number: \"%2\"").arg(what, value));
+        return false;
+    }
+
+    // Pictures are decoded once each, whoever names them.
+    bool decodes(const QString& path, bool gif) {
+        const auto known = decoded_.find(path);
+        if (known != decoded_.end())
+            return known->second;
+        const bool ok =
+            gif ? !screen::loadGifFrames(path, 1).empty() : screen::loadPicture(path).ok();
+        return decoded_[path] = ok;
+    }
+
+    // A picture of the Pictures folder; answers its path when it loads.
+    QString picture(const Place& at, const QString& name, const QString& what) {
+        if (name.trimmed().isEmpty()) {
+            error(at, QStringLiteral("%1 names no picture").arg(what));
+            return {};
+        }
+        const QString path = issue_.dataFile(QStringLiteral("Pictures"), name);
+        if (!config::fileExists(path)) {
+            error(at, QStringLiteral("%1 \"%2\" does not exist in Pictures").arg(what, name));
+            return {};
+        }
+        if (!decodes(path, asciiUpper(QFileInfo(path).suffix()) == u"GIF")) {
+            error(at, QStringLiteral("%1 \"%2\" cannot be decoded").arg(what, name));
+            return {};
+        }
+        return path;
+    }
+
+    // A sound as Hrat_Wav finds it: a name with or without ".wav".
+    void sound(const Place& at, const QString& name, const QString& what) {
+        QString file = namePart(name);
+        if (asciiUpper(file.right(4)) == u".WAV")
+            file.chop(4);
+        soundFile(at, issue_.dataFile(QStringLiteral("Sounds"), file + QStringLiteral(".wav")),
+                  file + QStringLiteral(".wav"), what);
+    }
+
+    void soundFile(const Place& at, const QString& path, const QString& name, const QString& what) {
+        if (!config::fileExists(path))
+            error(at, QStringLiteral("%1 \"%2\" does not exist in Sounds").arg(what, name));
+        else if (!platform::SdlSound::decodesAsSound(path))
+            error(at, QStringLiteral("%1 \"%2\" cannot be decoded").arg(what, name));
+    }
+
+    void checkMain() {
+        if (ini_.keys(QStringLiteral("Main")).isEmpty() && !config::fileExists(iniPath_)) {
+            error({QString::fromLatin1(kIni), 0}, QStringLiteral("Engine.ini does not exist"));
+            return;
+        }
+        for (const char* key : {"PozadiPic", "UvodPic"}) {
+            const QString name = issue_.ini(QStringLiteral("Main"), QString::fromLatin1(key));
+            if (!name.isEmpty())
+                picture(iniPlace(QStringLiteral("Main"), QString::fromLatin1(key)), name,
+                        QString::fromLatin1(key));
+        }
+        const QString count = issue_.ini(QStringLiteral("Main"), QStringLiteral("skladeb"));
+        if (count.isEmpty())
+            return;
+        const Place at = iniPlace(QStringLiteral("Main"), QStringLiteral("skladeb"));
+        const auto pieces = config::strToInt(count);
+        if (!pieces) {
+            error(at, QStringLiteral("skladeb is not a number: \"%1\"").arg(count));
+            return;
+        }
+        for (int n = 1; n <= std::min(*pieces, 1000); ++n) {
+            const QString name = QStringLiteral("Hudba_%1.dmm").arg(n);
+            const QString path = issue_.dataFile(QStringLiteral("Sounds"), name);
+            if (!config::fileExists(path))
+                error(at, QStringLiteral("music piece \"%1\" does not exist in Sounds").arg(name));
+            else if (!platform::SdlSound::decodesAsMusic(path))
+                error(at, QStringLiteral("music piece \"%1\" cannot be decoded").arg(name));
+        }
+    }
+
+    // A navigation picture with its two frames, placed on the screen.
+    void placedPicture(const Place& at, const QString& what, const QString& name, int x, int y,
+                       bool positioned) {
+        const QString path = picture(at, name, what + QStringLiteral(" picture"));
+        if (path.isEmpty() || !positioned)
+            return;
+        const std::vector<QImage> frames = screen::loadGifFrames(path, 1);
+        const QRect rect(QPoint(x, y), frames.empty() ? QSize() : frames.front().size());
+        if (!QRect(0, 0, 800, 600).contains(rect))
+            error(at, QStringLiteral("%1 lies off the 800x600 screen (%2,%3 to %4,%5)")
+                          .arg(what)
+                          .arg(rect.left())
+                          .arg(rect.top())
+                          .arg(rect.right() + 1)
+                          .arg(rect.bottom() + 1));
+    }
+
+    void checkRubrics() {
+        const QString section = QStringLiteral("Rubrics");
+        for (int n = 1; n <= 30; ++n) {
+            const QString key = QString::number(n);
+            if (issue_.ini(section, key).isEmpty())
+                break;
+            const Place at = iniPlace(section, key);
+            const QString what = QStringLiteral("rubric %1").arg(n);
+            if (field(section, key, 1).trimmed().isEmpty())
+                error(at, what + QStringLiteral(" names no article"));
+            const bool x = numeric(at, what + QStringLiteral(" left"), field(section, key, 6));
+            const bool y = numeric(at, what + QStringLiteral(" top"), field(section, key, 7));
+            placedPicture(at, what, field(section, key, 2),
+                          config::numericField(field(section, key, 6)),
+                          config::numericField(field(section, key, 7)), x && y);
+            if (const QString hover = field(section, key, 3); !hover.isEmpty())
+                sound(at, withoutExtension(hover), what + QStringLiteral(" hover sound"));
+            if (const QString click = field(section, key, 4); !click.isEmpty())
+                sound(at, click, what + QStringLiteral(" click sound"));
+            if (const QString again = field(section, key, 5);
+                !again.isEmpty() && asciiUpper(again) != u"DMSAME")
+                sound(at, again, what + QStringLiteral(" repeat sound"));
+        }
+    }
+
+    void checkItems() {
+        const QString section = QStringLiteral("Items");
+        if (const QString area = issue_.ini(section, QStringLiteral("TextArea")); !area.isEmpty())
+            for (int f = 1; f <= 4; ++f)
+                numeric(iniPlace(section, QStringLiteral("TextArea")),
+                        QStringLiteral("TextArea field %1").arg(f), config::listField(area, f));
+        for (int n = 1; n <= 100; ++n) {
+            const QString key = QString::number(n);
+            if (field(section, key, 1).isEmpty())
+                break;
+            const Place at = iniPlace(section, key);
+            const QString what = QStringLiteral("item %1").arg(n);
+            const bool x = numeric(at, what + QStringLiteral(" x"), field(section, key, 1));
+            const bool y = numeric(at, what + QStringLiteral(" y"), field(section, key, 2));
+            placedPicture(at, what, field(section, key, 3),
+                          config::numericField(field(section, key, 1)),
+                          config::numericField(field(section, key, 2)), x && y);
+            for (int f : {4, 5})
+                if (const QString s = field(section, key, f); !s.isEmpty())
+                    sound(at, withoutExtension(s),
+                          what + (f == 4 ? QStringLiteral(" hover sound")
+                                         : QStringLiteral(" click sound")));
+            checkItemCommand(at, what, key);
+        }
+    }
+
+    void checkItemCommand(const Place& at, const QString& what, const QString& key) {
+        const QString section = QStringLiteral("Items");
+        const QString command = asciiUpper(field(section, key, 7));
+        const QString argument = field(section, key, 8);
+        if (!itemCommands().contains(command)) {
+            error(at, QStringLiteral("%1 has no command the reader knows: \"%2\"")
+                          .arg(what, field(section, key, 7)));
+        } else if (command == u"DMPICFS") {
+            picture(at, field(section, key, 6), what + QStringLiteral(" picture show"));
+        } else if (command == u"DMFILE" || command == u"DMINTERNET") {
+            const LinkTarget t =
+                resolveLink(issue_, filesFolder_, QStringLiteral("FILE"), {argument});
+            target(at, what, argument, t);
+        } else if (command == u"DMTEXT" && argument.trimmed().isEmpty()) {
+            error(at, what + QStringLiteral(" names no article"));
+        }
+    }
+
+    void checkEventSounds() {
+        const QString section = QStringLiteral("EventsSounds");
+        for (const QString& key : ini_.keys(section)) {
+            const Place at = iniPlace(section, key);
+            if (!eventKeys().contains(key, Qt::CaseInsensitive)) {
+                warning(at, QStringLiteral("EventsSounds key \"%1\" names no event").arg(key));
+                continue;
+            }
+            const QString name = issue_.ini(section, key);
+            if (!name.isEmpty())
+                sound(at, name, QStringLiteral("event sound"));
+        }
+    }
+
+    // Files and addresses that links and items hand to the desktop.
+    void target(const Place& at, const QString& what, const QString& written, const LinkTarget& t) {
+        switch (t.kind) {
+        case LinkTarget::Outside:
+            error(at, QStringLiteral("%1 \"%2\" leads outside the issue folder; not followed")
+                          .arg(what, written));
+            break;
+        case LinkTarget::Refused:
+            error(at, QStringLiteral("%1 \"%2\" is no file or address the reader opens")
+                          .arg(what, written));
+            break;
+        case LinkTarget::File:
+            if (!config::fileExists(t.path))
+                error(at, QStringLiteral("%1 \"%2\" does not exist").arg(what, written));
+            break;
+        default:
+            break;
+        }
+    }
+
+    // What the link leads to must be there; articles join the walk.
+    void link(const Place& at, const MarkupRef& ref) {
+        const QString written = ref.targets.value(0);
+        const LinkTarget t = resolveLink(issue_, filesFolder_, ref.kind, ref.targets);
+        const QString what = QStringLiteral("%1 link").arg(ref.command);
+        const auto mustExist = [&](const QString& folder) {
+            if (!config::fileExists(t.path)) {
+                error(at, QStringLiteral("%1 target \"%2\" does not exist in %3")
+                              .arg(what, written, folder));
+                return false;
+            }
+            return true;
+        };
+        switch (t.kind) {
+        case LinkTarget::Article:
+            if (mustExist(QStringLiteral("Texts")))
+                queue_.push_back({written, at});
+            break;
+        case LinkTarget::Video:
+            mustExist(QStringLiteral("Videos"));
+            break;
+        case LinkTarget::Archive:
+            if (mustExist(QStringLiteral("RARs")) && !archiveOpens(t.path))
+                error(at, QStringLiteral("%1 archive \"%2\" cannot be opened").arg(what, written));
+            break;
+        case LinkTarget::Sound:
+            sound(at, written, what + QStringLiteral(" sound"));
+            break;
+        case LinkTarget::PictureShow:
+            if (t.pictures.value(0).isEmpty())
+                error(at, what + QStringLiteral(" shows no picture"));
+            for (const QString& name : t.pictures)
+                if (!name.isEmpty())
+                    picture(at, name, what + QStringLiteral(" picture"));
+            break;
+        default:
+            target(at, what + QStringLiteral(" target"), written, t);
+        }
+    }
+
+    bool archiveOpens(const QString& path) {
+        platform::RarEntry entry;
+        const bool ok = rar_.open(path) == 0 && rar_.readHeader(entry) == 0;
+        rar_.close();
+        return ok;
+    }
+
+    void walkArticles() {
+        for (const Entry& e : navigationEntries(issue_, ini_))
+            queue_.push_back(e);
+        if (queue_.empty())
+            return;
+        registerIssueFonts(issue_);
+        QuietDialogs dialogs;
+        article::ArticleEngine engine(const_cast<config::IssueConfig&>(issue_), dialogs);
+        const TextArea area = readTextArea(issue_);
+        engine.setTextArea(area.rect, area.pageWidth());
+        std::set<QString> seen;
+        while (!queue_.empty()) {
+            const Entry entry = queue_.front();
+            queue_.pop_front();
+            const QString path = issue_.dataFile(QStringLiteral("Texts"), namePart(entry.article));
+            if (!config::fileExists(path)) {
+                error(entry.from,
+                      QStringLiteral("article \"%1\" does not exist in Texts").arg(entry.article));
+                continue;
+            }
+            const QString real = QFileInfo(path).canonicalFilePath();
+            if (!seen.insert(real).second)
+                continue;
+            checkArticle(engine, path);
+        }
+    }
+
+    void checkArticle(article::ArticleEngine& engine, const QString& path) {
+        const QString file = relativeName(issue_, path);
+        const auto bytes = config::readFileUpTo(path, config::limits::kArticleBytes);
+        if (!bytes) {
+            error({file, 0}, QStringLiteral("cannot be read"));
+            return;
+        }
+        const ArticleScan scan = scanArticle(article::readArticleLines(*bytes, issue_.codepage()));
+        for (const MarkupRef& p : scan.pictures)
+            picture({file, p.line}, p.targets.value(0), p.command + QStringLiteral(" picture"));
+        for (const MarkupRef& s : scan.sounds)
+            sound({file, s.line}, s.targets.value(0), QStringLiteral("#SOUND"));
+        for (std::size_t i = 0; i < scan.links.size(); ++i) {
+            if (i == 30)
+                warning({file, scan.links[i].line},
+                        QStringLiteral("more than 30 links on the page; the reader keeps the "
+                                       "first 30 (%1 in all)")
+                            .arg(scan.links.size()));
+            link({file, scan.links[i].line}, scan.links[i]);
+        }
+        engine.Otevri_Clanek(path, false, false);
+        if (const auto& f = engine.lastFailure(); f && !places_.count({file, f->line}))
+            error({file, f->line},
+                  QStringLiteral("the layout stops at %1: %2")
+                      .arg(f->command.isEmpty() ? QStringLiteral("text") : f->command, f->text));
+    }
+
+    const config::IssueConfig& issue_;
+    QString filesFolder_;
+    platform::RarArchive& rar_;
+    QString iniPath_;
+    IniLines ini_;
+    std::vector<Finding> findings_;
+    std::set<std::pair<QString, int>> places_;
+    std::map<QString, bool> decoded_;
+    std::deque<Entry> queue_;
+};
+
+} // namespace
+
+std::vector<Finding> checkIssueData(const config::IssueConfig& issue, const QString& filesFolder,
+                                    platform::RarArchive& rar) {
+    return Checker(issue, filesFolder, rar).run();
+}
+
+std::vector<Finding> checkPack(const QString& pack, const QByteArray& password,
+                               platform::RarArchive& rar, const QString& target) {
+    const Place at{QStringLiteral("Engine.pak"), 0};
+    std::vector<Finding> findings;
+    if (const int opened = rar.open(pack); opened != 0) {
+        findings.push_back(
+            {Finding::Error, at,
+             QStringLiteral("the data pack cannot be opened (RAR error %1)").arg(opened)});
+        return findings;
+    }
+    platform::RarEntry entry;
+    int number = 0;
+    bool passwordFailed = false;
+    int result = 0;
+    while ((result = rar.readHeader(entry)) == 0) {
+        const Place here{at.file, ++number};
+        if (!(entry.flags & platform::RarEntry::kDirectory) &&
+            !(entry.flags & platform::RarEntry::kEncrypted))
+            findings.push_back(
+                {Finding::Error, here,
+                 QStringLiteral("entry \"%1\" is not encrypted; the reader refuses the pack")
+                     .arg(entry.name)});
+        rar.setPassword(password);
+        if (const int done = rar.extract(target); done != 0 && !passwordFailed) {
+            // A wrong password shows as a bad password or as damaged data.
+            passwordFailed = done == 24 || done == 12;
+            findings.push_back(
+                {Finding::Error, here,
+                 passwordFailed
+                     ? QStringLiteral("the pack password does not open entry \"%1\"; the reader "
+                                      "starts without the data from here on")
+                           .arg(entry.name)
+                     : QStringLiteral("entry \"%1\" cannot be unpacked (RAR error %2)")
+                           .arg(entry.name, QString::number(done))});
+        }
+    }
+    if (result != platform::RarArchive::kEndOfArchive)
+        findings.push_back({Finding::Error,
+                            {at.file, number + 1},
+                            QStringLiteral("the pack is damaged after entry %1 (RAR error %2)")
+                                .arg(number)
+                                .arg(result)});
+    rar.close();
+    return findings;
+}
+
+int runIssueCheck(const StartOptions& options, const QByteArray& packPassword,
+                  platform::RarArchive& rar, platform::Preferences& preferences,
+                  const config::Codepage& codepage, std::FILE* out) {
+    std::vector<Finding> findings;
+    QTemporaryDir unpacked;
+    QString dataFolder = options.issueDir;
+    if (!options.developMode) {
+        if (!unpacked.isValid()) {
+            std::fprintf(stderr, "vellora: no scratch folder to unpack the pack into\n");
+            return 2;
+        }
+        dataFolder = unpacked.path();
+        findings = checkPack(config::findInFolder(options.issueDir, QStringLiteral("Engine.pak")),
+                             packPassword, rar, dataFolder);
+    }
+    const config::IssueConfig issue(dataFolder, true, codepage, preferences);
+    for (Finding& f : checkIssueData(issue, options.issueDir, rar))
+        findings.push_back(std::move(f));
+    bool failed = false;
+    for (const Finding& f : findings) {
+        std::fprintf(out, "%s\n", formatFinding(f).toUtf8().constData());
+        failed = failed || f.severity == Finding::Error || options.strict;
+    }
+    std::fprintf(out, "%s\n", findingsSummary(findings).toUtf8().constData());
+    return failed ? 1 : 0;
+}
+
+} // namespace vellora::app

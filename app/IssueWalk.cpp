@@ -1,0 +1,168 @@
+#include "app/IssueWalk.h"
+
+#include "article/Markup.h"
+#include "config/Paths.h"
+#include "config/ShellTarget.h"
+#include "config/Text.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace vellora::app {
+
+using config::asciiUpper;
+using config::namePart;
+
+IniLines::IniLines(const QByteArray& ini) {
+    Section* section = nullptr;
+    int number = 0;
+    for (const QByteArray& raw : ini.split('\n')) {
+        ++number;
+        const QString line = QString::fromLatin1(raw).trimmed();
+        if (line.startsWith(u';') || line.isEmpty())
+            continue;
+        if (line.startsWith(u'[')) {
+            const qsizetype end = line.indexOf(u']');
+            section = &sections_[asciiUpper(line.mid(1, end < 0 ? -1 : end - 1).trimmed())];
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (!section || equals <= 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        if (section->lines.emplace(asciiUpper(key), number).second)
+            section->keys << key;
+    }
+}
+
+int IniLines::line(const QString& section, const QString& key) const {
+    const auto s = sections_.find(asciiUpper(section));
+    if (s == sections_.end())
+        return 0;
+    const auto k = s->second.lines.find(asciiUpper(key));
+    return k == s->second.lines.end() ? 0 : k->second;
+}
+
+QStringList IniLines::keys(const QString& section) const {
+    const auto s = sections_.find(asciiUpper(section));
+    return s == sections_.end() ? QStringList() : s->second.keys;
+}
+
+ArticleScan scanArticle(const QStringList& lines) {
+    ArticleScan scan;
+    for (int n = 1; n <= lines.size(); ++n) {
+        const QString& line = lines[n - 1];
+        for (const article::TCommand& c :
+             article::NactiUdaje(line.isEmpty() ? QStringLiteral(" ") : line)) {
+            if (c.isText())
+                continue;
+            const QString word = asciiUpper(c.Name);
+            // Link commands: the kind and then the targets, after the text or
+            // picture and, for the placed ones, the position.
+            int kindAt = 0;
+            if (word == u"#LNKT" || word == u"#LNKP")
+                kindAt = 2;
+            else if (word == u"#LNKTXY" || word == u"#LNKPXY")
+                kindAt = 4;
+            if (word == u"#PIC" || word == u"#PICXY" || word == u"#BCK" || word == u"#LNKP" ||
+                word == u"#LNKPXY")
+                scan.pictures.push_back({n, word, {}, {c.P(1)}, {}});
+            if (word == u"#SOUND")
+                scan.sounds.push_back({n, word, {}, {c.P(1)}, {}});
+            if (kindAt > 0) {
+                MarkupRef link{n, word, asciiUpper(c.P(kindAt)), {}, c.P(1)};
+                for (int i = kindAt + 1; i <= c.ParamCount && link.targets.size() < 45; ++i)
+                    link.targets << c.P(i);
+                scan.links.push_back(link);
+            }
+        }
+    }
+    return scan;
+}
+
+LinkTarget resolveLink(const config::IssueConfig& issue, const QString& filesFolder,
+                       const QString& kind, const QStringList& targets) {
+    const QString target = targets.value(0);
+    const QString name = namePart(target);
+    LinkTarget t;
+    if (kind == u"CLANEK") {
+        t.kind = LinkTarget::Article;
+        t.path = issue.dataFile(QStringLiteral("Texts"), name);
+    } else if (kind == u"VIDEO") {
+        t.kind = LinkTarget::Video;
+        t.path = issue.dataFile(QStringLiteral("Videos"), name);
+    } else if (kind == u"ARCHIV") {
+        t.kind = LinkTarget::Archive;
+        t.path = config::findInFolder(filesFolder, QStringLiteral("RARs/") + name);
+    } else if (kind == u"ZVUK") {
+        t.kind = LinkTarget::Sound;
+        QString sound = name;
+        if (asciiUpper(sound.right(4)) == u".WAV")
+            sound.chop(4);
+        t.path = issue.dataFile(QStringLiteral("Sounds"), sound + QStringLiteral(".wav"));
+    } else if (kind == u"PICFS") {
+        t.kind = LinkTarget::PictureShow;
+        t.pictures = targets;
+    } else if (const auto url = config::shellTarget(target, filesFolder)) {
+        t.kind = url->isLocalFile() ? LinkTarget::File : LinkTarget::Address;
+        t.path = url->isLocalFile() ? url->toLocalFile() : QString();
+        t.url = url->toString();
+    } else {
+        const QString path = QString(target).replace(u'\\', u'/');
+        const bool leaves = path.startsWith(u'/') || (path.size() >= 2 && path[1] == u':') ||
+                            path.split(u'/').contains(QStringLiteral(".."));
+        const bool missingInside = !leaves && !path.contains(u':') && !path.trimmed().isEmpty();
+        t.kind = leaves          ? LinkTarget::Outside
+                 : missingInside ? LinkTarget::File
+                                 : LinkTarget::Refused;
+        if (missingInside)
+            t.path = config::findInFolder(filesFolder, path);
+    }
+    return t;
+}
+
+std::vector<Entry> navigationEntries(const config::IssueConfig& issue, const IniLines& ini) {
+    const QString engineIni = QStringLiteral("Sys/Engine.ini");
+    std::vector<Entry> entries;
+    for (int n = 1; n <= 30; ++n) {
+        const QString key = QString::number(n);
+        if (issue.ini(QStringLiteral("Rubrics"), key).isEmpty())
+            break;
+        const QString article = issue.iniParam(QStringLiteral("Rubrics"), key, 1);
+        if (!article.isEmpty())
+            entries.push_back({article, {engineIni, ini.line(QStringLiteral("Rubrics"), key)}});
+    }
+    for (int n = 1; n <= 100; ++n) {
+        const QString key = QString::number(n);
+        if (issue.iniParam(QStringLiteral("Items"), key, 1).isEmpty())
+            break;
+        if (asciiUpper(issue.iniParam(QStringLiteral("Items"), key, 7)) == u"DMTEXT")
+            entries.push_back({issue.iniParam(QStringLiteral("Items"), key, 8),
+                               {engineIni, ini.line(QStringLiteral("Items"), key)}});
+    }
+    const QString error = issue.ini(QStringLiteral("Main"), QStringLiteral("ErrorText"));
+    if (!error.isEmpty())
+        entries.push_back({error, {engineIni, ini.line(QStringLiteral("Main"), "ErrorText")}});
+    return entries;
+}
+
+QString relativeName(const config::IssueConfig& issue, const QString& path) {
+    const QString root = QDir(issue.TempDir()).absolutePath();
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    return absolute.startsWith(root + u'/') ? absolute.mid(root.size() + 1) : path;
+}
+
+QString safeName(const QString& name) {
+    QString out;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+            u == '-' || (u == '.' && !out.isEmpty()))
+            out += c;
+        else
+            out += QStringLiteral("_%1").arg(unsigned(u), 2, 16, QLatin1Char('0'));
+    }
+    return out.isEmpty() ? QStringLiteral("_") : out;
+}
+
+} // namespace vellora::app

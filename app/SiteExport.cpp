@@ -1,0 +1,504 @@
+#include "app/SiteExport.h"
+
+#include "app/IssueFonts.h"
+#include "app/IssueWalk.h"
+#include "app/TextArea.h"
+#include "article/ArticleEngine.h"
+#include "config/Ini.h"
+#include "config/Paths.h"
+#include "config/Text.h"
+#include "screen/PictureLoader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <deque>
+#include <map>
+#include <set>
+
+namespace vellora::app {
+
+using config::asciiUpper;
+using config::namePart;
+
+namespace {
+
+QString esc(const QString& text) {
+    return text.toHtmlEscaped();
+}
+
+QString head(const QString& title, const QString& root, const QString& style = {}) {
+    return QStringLiteral("<!DOCTYPE html>\n<html lang=\"cs\">\n<head>\n<meta charset=\"utf-8\">\n"
+                          "<title>%1</title>\n<link rel=\"stylesheet\" href=\"%2style.css\">\n"
+                          "%3</head>\n")
+        .arg(esc(title), root, style.isEmpty() ? style : "<style>\n" + style + "</style>\n");
+}
+
+const char* kStyle = R"(body { margin: 0; background: #000; color: #ddd; font-family: sans-serif; }
+nav { padding: 4px 8px; }
+nav a, figcaption { color: #9f9; }
+.screen { position: relative; width: 800px; height: 600px; margin: 0 auto; }
+.screen img { display: block; }
+.hot { position: absolute; display: block; }
+.page { display: block; margin: 0 auto; }
+.gallery { display: flex; flex-wrap: wrap; gap: 16px; padding: 8px; }
+figure { margin: 0; }
+figure img { max-width: 100%; }
+.text { position: absolute; width: 1px; height: 1px; overflow: hidden; clip: rect(0 0 0 0);
+        white-space: pre-wrap; }
+)";
+
+bool writeText(const QString& path, const QString& text) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text.toUtf8()) >= 0;
+}
+
+class Exporter {
+public:
+    Exporter(const config::IssueConfig& issue, const QString& filesFolder, const QString& out)
+        : issue_(issue), filesFolder_(filesFolder), out_(out),
+          ini_(config::readFileUpTo(
+                   issue.dataFile(QStringLiteral("Sys"), QStringLiteral("Engine.ini")),
+                   config::limits::kIniBytes)
+                   .value_or(QByteArray())) {}
+
+    SiteSummary run() {
+        const QDir dir(out_);
+        for (const char* sub : {"articles", "screen", "shows", "pictures", "files"})
+            dir.mkpath(QString::fromLatin1(sub));
+        writeText(out_ + QStringLiteral("/style.css"), QString::fromLatin1(kStyle));
+        title_ = issue_.ini(QStringLiteral("Main"), QStringLiteral("Title"));
+        if (title_.isEmpty())
+            title_ = QStringLiteral("Diskmag");
+
+        const std::vector<Entry> entries = navigationEntries(issue_, ini_);
+        area_ = readTextArea(issue_);
+        const QString index = navigationScreen();
+        registerIssueFonts(issue_);
+        for (const Entry& e : entries)
+            articleHref(e.article, e.from);
+        writeArticles();
+        finishScreen(entries.empty() ? QString() : entries.front().article);
+        writeText(out_ + QStringLiteral("/index.html"), index);
+        return std::move(summary_);
+    }
+
+private:
+    void note(const Place& at, const QString& text) {
+        summary_.notes.push_back({Finding::Warning, at, text});
+    }
+
+    // --- articles
+
+    // The page an article becomes, from the articles folder; queued for
+    // writing the first time. Empty when there is no such article.
+    QString articleHref(const QString& name, const Place& from) {
+        const QString path = issue_.dataFile(QStringLiteral("Texts"), namePart(name));
+        if (!config::fileExists(path)) {
+            note(from, QStringLiteral("article \"%1\" does not exist; not linked").arg(name));
+            return {};
+        }
+        const QString real = QFileInfo(path).canonicalFilePath();
+        auto it = pages_.find(real);
+        if (it == pages_.end()) {
+            it = pages_.emplace(real, safeName(QFileInfo(path).completeBaseName())).first;
+            queue_.push_back(path);
+        }
+        return it->second + QStringLiteral(".html");
+    }
+
+    void writeArticles() {
+        platform::Dialogs& dialogs = quiet_;
+        article::ArticleEngine engine(const_cast<config::IssueConfig&>(issue_), dialogs);
+        engine.setTextArea(area_.rect, area_.pageWidth());
+        while (!queue_.empty()) {
+            const QString path = queue_.front();
+            queue_.pop_front();
+            writeArticle(engine, path);
+        }
+    }
+
+    void writeArticle(article::ArticleEngine& engine, const QString& path) {
+        const QString base = pages_.at(QFileInfo(path).canonicalFilePath());
+        const QString file = relativeName(issue_, path);
+        engine.Otevri_Clanek(path, false, false);
+        QImage page = engine.pageImage();
+        if (page.isNull()) {
+            page = QImage(area_.pageWidth(), area_.rect.height(), QImage::Format_RGB32);
+            page.fill(Qt::black);
+        }
+        page.save(out_ + QStringLiteral("/articles/") + base + QStringLiteral(".png"), "PNG");
+        if (firstPage_.isNull())
+            firstPage_ = page.copy(0, 0, area_.rect.width(), area_.rect.height());
+
+        // The table keeps the page's links in the order of their commands.
+        const ArticleScan scan = scanArticle(engine.text().ArticleLines);
+        QString areas;
+        std::size_t n = 0;
+        for (const article::TLink& link : engine.links().Links) {
+            if (!link.Used)
+                continue;
+            const QStringList targets(link.Targets.begin(), link.Targets.end());
+            const MarkupRef command = n < scan.links.size() ? scan.links[n] : MarkupRef{};
+            ++n;
+            const int line = command.line;
+            // Text links read as their text; picture links as where they lead.
+            const QString label =
+                command.command.startsWith(u"#LNKT") ? command.shown : targets.value(0);
+            const QString href = linkHref(asciiUpper(link.Kind), targets, {file, line});
+            if (href.isEmpty())
+                continue;
+            areas += QStringLiteral("<area shape=\"rect\" coords=\"%1,%2,%3,%4\" href=\"%5\" "
+                                    "alt=\"%6\">\n")
+                         .arg(link.Left)
+                         .arg(link.Top)
+                         .arg(link.Right)
+                         .arg(link.Bottom)
+                         .arg(esc(href), esc(label));
+        }
+        QString html = head(title_ + QStringLiteral(" – ") + QFileInfo(path).fileName(),
+                            QStringLiteral("../"));
+        html += QStringLiteral("<body>\n<nav><a href=\"../index.html\">%1</a></nav>\n")
+                    .arg(esc(title_));
+        html += QStringLiteral("<img class=\"page\" src=\"%1.png\" width=\"%2\" height=\"%3\" "
+                               "usemap=\"#links\" alt=\"%4\">\n<map name=\"links\">\n%5</map>\n")
+                    .arg(base)
+                    .arg(page.width())
+                    .arg(page.height())
+                    .arg(esc(QFileInfo(path).fileName()), areas);
+        html += QStringLiteral("<div class=\"text\">%1</div>\n</body>\n</html>\n")
+                    .arg(esc(plainText(engine.text().ArticleLines)));
+        writeText(out_ + QStringLiteral("/articles/") + base + QStringLiteral(".html"), html);
+        ++summary_.articles;
+    }
+
+    // The words a reader sees: the text lines and the link texts.
+    static QString plainText(const QStringList& lines) {
+        QStringList text;
+        for (const QString& line : lines) {
+            if (!line.startsWith(u'#')) {
+                text << line;
+                continue;
+            }
+            for (const article::TCommand& c : article::NactiUdaje(line)) {
+                const QString word = asciiUpper(c.Name);
+                if (word == u"#LNKT" || word == u"#LNKTXY")
+                    text << c.P(1);
+            }
+        }
+        return text.join(u'\n');
+    }
+
+    // Where a link of an article page leads, from the articles folder.
+    QString linkHref(const QString& kind, const QStringList& targets, const Place& from) {
+        const LinkTarget t = resolveLink(issue_, filesFolder_, kind, targets);
+        const QString written = targets.value(0);
+        switch (t.kind) {
+        case LinkTarget::Article:
+            return articleHref(written, from);
+        case LinkTarget::Video:
+            return copied(t.path, QStringLiteral("Videos"), from, written);
+        case LinkTarget::Archive:
+            return copied(t.path, QStringLiteral("RARs"), from, written);
+        case LinkTarget::Sound:
+            return copied(t.path, QStringLiteral("Sounds"), from, written);
+        case LinkTarget::File:
+            return copied(t.path, QStringLiteral("Files"), from, written);
+        case LinkTarget::PictureShow:
+            return show(t.pictures, from);
+        case LinkTarget::Address:
+            return QUrl(t.url).toString(QUrl::FullyEncoded);
+        case LinkTarget::Outside:
+            note(from,
+                 QStringLiteral("link \"%1\" leads outside the issue; not followed").arg(written));
+            return {};
+        case LinkTarget::Refused:
+            note(from, QStringLiteral("link \"%1\" opens nothing; not linked").arg(written));
+            return {};
+        }
+        return {};
+    }
+
+    // A file copied once into files/FOLDER, linked from one folder down.
+    QString copied(const QString& path, const QString& folder, const Place& from,
+                   const QString& written) {
+        if (!config::fileExists(path)) {
+            note(from, QStringLiteral("\"%1\" does not exist; not linked").arg(written));
+            return {};
+        }
+        const QString real = QFileInfo(path).canonicalFilePath();
+        auto it = files_.find(real);
+        if (it == files_.end()) {
+            const QString rel =
+                QStringLiteral("files/%1/%2").arg(folder, safeName(QFileInfo(path).fileName()));
+            QDir(out_).mkpath(QStringLiteral("files/") + folder);
+            QFile::remove(out_ + u'/' + rel);
+            QFile::copy(real, out_ + u'/' + rel);
+            ++summary_.files;
+            it = files_.emplace(real, rel).first;
+        }
+        return QStringLiteral("../") + it->second;
+    }
+
+    // --- picture shows
+
+    QString show(const QStringList& names, const Place& from) {
+        QStringList pictures;
+        // The viewer shows pictures until the first one it cannot find.
+        for (const QString& name : names) {
+            if (!config::fileExists(issue_.dataFile(QStringLiteral("Pictures"), name)))
+                break;
+            pictures << name;
+        }
+        if (pictures.isEmpty()) {
+            note(from, QStringLiteral("picture show \"%1\" has no picture; not linked")
+                           .arg(names.value(0)));
+            return {};
+        }
+        auto it = shows_.find(pictures);
+        if (it != shows_.end())
+            return it->second;
+        const QString base = QStringLiteral("show-%1").arg(shows_.size() + 1);
+        QString html = head(title_, QStringLiteral("../"));
+        html += QStringLiteral("<body>\n<nav><a href=\"../index.html\">%1</a></nav>\n"
+                               "<div class=\"gallery\">\n")
+                    .arg(esc(title_));
+        for (const QString& name : pictures) {
+            const QString src = pictureFile(name);
+            const QString caption = issue_.ini(QStringLiteral("Pictures"), name);
+            html += QStringLiteral("<figure><img src=\"%1\" alt=\"%2\"><figcaption>%2"
+                                   "</figcaption></figure>\n")
+                        .arg(esc(src), esc(caption.isEmpty() ? name : caption));
+        }
+        html += QStringLiteral("</div>\n</body>\n</html>\n");
+        writeText(out_ + QStringLiteral("/shows/") + base + QStringLiteral(".html"), html);
+        ++summary_.shows;
+        return shows_
+            .emplace(pictures, QStringLiteral("../shows/") + base + QStringLiteral(".html"))
+            .first->second;
+    }
+
+    // A picture of the issue as a PNG any browser shows (BMP, ICO and
+    // metafiles included), from one folder down.
+    QString pictureFile(const QString& name) {
+        const QString path = issue_.dataFile(QStringLiteral("Pictures"), name);
+        const QString real = QFileInfo(path).canonicalFilePath();
+        auto it = pictures_.find(real);
+        if (it == pictures_.end()) {
+            const QString rel =
+                QStringLiteral("pictures/") + safeName(QFileInfo(path).fileName()) + ".png";
+            screen::loadPicture(path).image.save(out_ + u'/' + rel, "PNG");
+            it = pictures_.emplace(real, rel).first;
+        }
+        return QStringLiteral("../") + it->second;
+    }
+
+    // --- the navigation screen
+
+    struct Hot {
+        QString id;
+        QRect rect;
+        QString href; // from the site's root; empty for what a page cannot do
+        QString label;
+        bool lit = false; // has a lit frame for hovering
+    };
+
+    QString navigationScreen() {
+        screen_ = QImage(800, 600, QImage::Format_RGB32);
+        screen_.fill(Qt::black);
+        QPainter painter(&screen_);
+        const QString background = issue_.ini(QStringLiteral("Main"), QStringLiteral("PozadiPic"));
+        if (!background.isEmpty()) {
+            const screen::Picture pic =
+                screen::loadPicture(issue_.dataFile(QStringLiteral("Pictures"), background));
+            if (pic.ok())
+                painter.drawImage((800 - pic.image.width()) / 2, (600 - pic.image.height()) / 2,
+                                  pic.image);
+        }
+        std::vector<Hot> hots;
+        // The text area opens the article shown in it at start-up.
+        if (const std::vector<Entry> entries = navigationEntries(issue_, ini_); !entries.empty())
+            if (const QString first = articleHref(entries.front().article, entries.front().from);
+                !first.isEmpty())
+                hots.push_back({QStringLiteral("panel"), area_.rect,
+                                QStringLiteral("articles/") + first,
+                                QFileInfo(entries.front().article).fileName()});
+        const QString rubrics = QStringLiteral("Rubrics");
+        const Place at{QStringLiteral("Sys/Engine.ini"), 0};
+        for (int n = 1; n <= 30; ++n) {
+            const QString key = QString::number(n);
+            if (issue_.ini(rubrics, key).isEmpty())
+                break;
+            const Place here{at.file, ini_.line(rubrics, key)};
+            const QString article = issue_.iniParam(rubrics, key, 1);
+            const QString href = articleHref(article, here);
+            hots.push_back(
+                control(painter, QStringLiteral("rub-%1").arg(n), issue_.iniParam(rubrics, key, 2),
+                        {config::numericField(issue_.iniParam(rubrics, key, 6)),
+                         config::numericField(issue_.iniParam(rubrics, key, 7))},
+                        href.isEmpty() ? href : QStringLiteral("articles/") + href, article));
+        }
+        const QString items = QStringLiteral("Items");
+        for (int n = 1; n <= 100; ++n) {
+            const QString key = QString::number(n);
+            auto field = [&](int f) { return issue_.iniParam(items, key, f); };
+            if (field(1).isEmpty())
+                break;
+            const Place here{at.file, ini_.line(items, key)};
+            const QString command = asciiUpper(field(7));
+            QString href;
+            if (command == u"DMTEXT") {
+                href = articleHref(field(8), here);
+                if (!href.isEmpty())
+                    href = QStringLiteral("articles/") + href;
+            } else if (command == u"DMPICFS") {
+                QStringList names;
+                for (int f = 6; f <= 51; ++f)
+                    names << field(f);
+                href = show(names, here).mid(3);
+            } else if (command == u"DMINTERNET" || command == u"DMFILE") {
+                href = linkHref(QStringLiteral("FILE"), {field(8)}, here);
+                if (href.startsWith(u"../"))
+                    href = href.mid(3);
+            } else if (command == u"DMEMAIL") {
+                const QString mail = issue_.ini(QStringLiteral("Main"), QStringLiteral("Email"));
+                if (!mail.isEmpty())
+                    href = QStringLiteral("mailto:") +
+                           QString::fromLatin1(QUrl::toPercentEncoding(mail, "@"));
+            }
+            const QString label = command == u"DMPICFS" ? QStringLiteral("Obrázky") : field(6);
+            hots.push_back(control(painter, QStringLiteral("item-%1").arg(n), field(3),
+                                   {config::numericField(field(1)), config::numericField(field(2))},
+                                   href, label));
+        }
+        painter.end();
+
+        QString css, map, links;
+        for (const Hot& h : hots) {
+            const QString coords = QStringLiteral("%1,%2,%3,%4")
+                                       .arg(h.rect.left())
+                                       .arg(h.rect.top())
+                                       .arg(h.rect.right() + 1)
+                                       .arg(h.rect.bottom() + 1);
+            if (!h.href.isEmpty())
+                map +=
+                    QStringLiteral("<area shape=\"rect\" coords=\"%1\" href=\"%2\" alt=\"%3\">\n")
+                        .arg(coords, esc(h.href), esc(h.label));
+            const QString place = QStringLiteral("left:%1px;top:%2px;width:%3px;height:%4px")
+                                      .arg(h.rect.left())
+                                      .arg(h.rect.top())
+                                      .arg(h.rect.width())
+                                      .arg(h.rect.height());
+            css += QStringLiteral("#%1 { %2 }\n").arg(h.id, place);
+            if (h.lit)
+                css += QStringLiteral("#%1:hover { background-image: url(\"screen/%1.png\"); }\n")
+                           .arg(h.id);
+            links += h.href.isEmpty()
+                         ? QStringLiteral("<span class=\"hot\" id=\"%1\" title=\"%2\"></span>\n")
+                               .arg(h.id, esc(h.label))
+                         : QStringLiteral("<a class=\"hot\" id=\"%1\" href=\"%2\" title=\"%3\" "
+                                          "aria-label=\"%3\"></a>\n")
+                               .arg(h.id, esc(h.href), esc(h.label));
+        }
+        QString html = head(title_, QString(), css);
+        html += QStringLiteral("<body>\n<div class=\"screen\">\n"
+                               "<img src=\"screen/screen.png\" width=\"800\" height=\"600\" "
+                               "usemap=\"#navigation\" alt=\"%1\">\n<map name=\"navigation\">\n%2"
+                               "</map>\n%3</div>\n</body>\n</html>\n")
+                    .arg(esc(title_), map, links);
+        return html;
+    }
+
+    // A rubric or an item: its normal frame on the screen, its lit frame
+    // for hovering.
+    Hot control(QPainter& painter, const QString& id, const QString& picture, QPoint at,
+                const QString& href, const QString& label) {
+        const std::vector<QImage> frames =
+            screen::loadGifFrames(issue_.dataFile(QStringLiteral("Pictures"), picture), 2);
+        QRect rect(at, QSize());
+        if (!frames.empty()) {
+            rect.setSize(frames.front().size());
+            painter.drawImage(at, frames.front());
+            frames.back().save(out_ + QStringLiteral("/screen/") + id + QStringLiteral(".png"),
+                               "PNG");
+        }
+        return {id, rect, href, label, !frames.empty()};
+    }
+
+    // The text area shows the first rubric's article, as the reader opens
+    // it at start-up.
+    void finishScreen(const QString& firstArticle) {
+        if (!firstArticle.isEmpty() && !firstPage_.isNull()) {
+            QPainter painter(&screen_);
+            painter.drawImage(area_.rect.topLeft(), firstPage_);
+        }
+        screen_.save(out_ + QStringLiteral("/screen/screen.png"), "PNG");
+    }
+
+    class Quiet : public platform::Dialogs {
+    public:
+        platform::MsgAnswer messageBox(const QString&, const QString&, platform::MsgIcon,
+                                       platform::MsgButtons) override {
+            return platform::MsgAnswer::Ok;
+        }
+    };
+
+    const config::IssueConfig& issue_;
+    QString filesFolder_;
+    QString out_;
+    IniLines ini_;
+    QString title_;
+    TextArea area_;
+    Quiet quiet_;
+    QImage screen_;
+    QImage firstPage_;
+    std::map<QString, QString> pages_;    // canonical article path to page name
+    std::map<QString, QString> files_;    // canonical path to copy, from the root
+    std::map<QString, QString> pictures_; // canonical path to PNG, from the root
+    std::map<QStringList, QString> shows_;
+    std::deque<QString> queue_;
+    SiteSummary summary_;
+};
+
+} // namespace
+
+SiteSummary exportSite(const config::IssueConfig& issue, const QString& filesFolder,
+                       const QString& out) {
+    return Exporter(issue, filesFolder, out).run();
+}
+
+int runSiteExport(const StartOptions& options, const QByteArray& packPassword,
+                  platform::RarArchive& rar, platform::Preferences& preferences,
+                  const config::Codepage& codepage) {
+    const QString out = options.exportSite;
+    const QDir outDir(out);
+    if (outDir.exists() &&
+        !outDir.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden) && !options.force) {
+        std::fprintf(stderr, "vellora: %s is not empty; --force writes into it\n", qPrintable(out));
+        return 2;
+    }
+    if (!QDir().mkpath(out) || !QFileInfo(out).isWritable()) {
+        std::fprintf(stderr, "vellora: cannot write into %s\n", qPrintable(out));
+        return 1;
+    }
+    QTemporaryDir unpacked;
+    QString dataFolder = options.issueDir;
+    std::vector<Finding> problems;
+    if (!options.developMode) {
+        dataFolder = unpacked.path();
+        problems = checkPack(config::findInFolder(options.issueDir, QStringLiteral("Engine.pak")),
+                             packPassword, rar, dataFolder);
+    }
+    const config::IssueConfig issue(dataFolder, true, codepage, preferences);
+    SiteSummary summary = exportSite(issue, options.issueDir, QDir(out).absolutePath());
+    problems.insert(problems.end(), summary.notes.begin(), summary.notes.end());
+    for (const Finding& f : problems)
+        std::fprintf(stderr, "%s\n", formatFinding(f).toUtf8().constData());
+    std::fprintf(stdout, "%d articles, %d picture shows and %d files written to %s\n",
+                 summary.articles, summary.shows, summary.files, qPrintable(out));
+    return 0;
+}
+
+} // namespace vellora::app
