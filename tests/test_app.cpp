@@ -38,6 +38,14 @@ TEST(Options, ParsesTheCommandLine) {
         {{"--issue"}, "/exe", false, false, true},
         {{"--issue", "/develope"}, "/exe", true, false, true},
         {{"--bogus"}, "/exe", false, false, true},
+        // The editors' whole-issue tools go alone, and their switches with them.
+        {{"--check", "--strict", "/develope"}, "/exe", true, false, false},
+        {{"--export-site", "/out", "--force"}, "/exe", false, false, false},
+        {{"--export-site"}, "/exe", false, false, true},
+        {{"--check", "--export-site", "/out"}, "/exe", false, false, true},
+        {{"--check", "--page-info", "a.txt"}, "/exe", false, false, true},
+        {{"--strict"}, "/exe", false, false, true},
+        {{"--check", "--force"}, "/exe", false, false, true},
     };
     for (const auto& c : cases) {
         const auto o = app::parseOptions(c.args, "/exe");

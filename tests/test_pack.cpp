@@ -4,6 +4,7 @@
 #include "platform/fake/FakePlatform.h"
 #include "platform/linux/UnrarArchive.h"
 #include "support/FakeServices.h"
+#include "support/Packed.h"
 #include "support/TempIssue.h"
 
 #include <QFile>
@@ -14,43 +15,12 @@
 #include <gtest/gtest.h>
 
 using namespace vellora;
+using vellora::test::Packed;
 using vellora::test::TempIssue;
 
 namespace {
 
 const QByteArray kPassword = "heslo-testu";
-
-// Files written into a folder of their own and packed with rar there.
-struct Packed {
-    TempIssue dir;
-    QString make(const QString& archive, const std::map<QString, QByteArray>& files,
-                 const QStringList& options = {}) {
-        const QString src = dir.file("src-" + archive);
-        QStringList names;
-        for (const auto& [name, bytes] : files) {
-            dir.write("src-" + archive + "/" + name, bytes);
-            names << name;
-        }
-        return pack(archive, src, names, options);
-    }
-    QString pack(const QString& archive, const QString& folder, const QStringList& names,
-                 const QStringList& options = {}) {
-        QProcess rar;
-        rar.setWorkingDirectory(folder);
-        rar.start("rar", QStringList{"a", "-idq", "-m0"} + options +
-                             QStringList{dir.file(archive)} + names);
-        rar.waitForFinished(60000);
-        EXPECT_EQ(rar.exitCode(), 0) << rar.readAllStandardError().toStdString();
-        return dir.file(archive);
-    }
-    QString comment(const QString& archive, const QByteArray& text) {
-        dir.write("comment.txt", text);
-        QProcess rar;
-        rar.start("rar", {"c", "-idq", "-z" + dir.file("comment.txt"), archive});
-        rar.waitForFinished(60000);
-        return archive;
-    }
-};
 
 // The progress list as lines of text, a check mark written as " [x]".
 struct Lines : pack::ProgressList {

@@ -1,0 +1,308 @@
+// The editors' whole-issue tools: the check's findings and exit status on
+// issues made broken on purpose, the pack's checks on real archives, and the
+// web export's pages, links and refusals.
+#include "IssueAssets.h"
+#include "SoundAssets.h"
+#include "app/IssueCheck.h"
+#include "app/SiteExport.h"
+#include "platform/fake/FakePlatform.h"
+#include "platform/linux/UnrarArchive.h"
+#include "support/Packed.h"
+#include "support/TempIssue.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace vellora;
+using vellora::test::Packed;
+using vellora::test::TempIssue;
+
+namespace {
+
+QByteArray crlf(const QStringList& lines) {
+    return lines.join("\r\n").toUtf8() + "\r\n";
+}
+
+QByteArray gif(QSize size) {
+    QImage normal(size, QImage::Format_RGB32), lit(size, QImage::Format_RGB32);
+    normal.fill(Qt::blue);
+    lit.fill(Qt::yellow);
+    return assets::writeGif({normal, lit});
+}
+
+// An issue folder in development form, with what every fixture needs: a
+// rubric picture, a sound that plays and an article to link to.
+struct Issue : TempIssue {
+    Issue() {
+        write("Pictures/rub.gif", gif({20, 20}));
+        write("Pictures/obr.jpg", test::solidPicture({30, 20}, Qt::red, "JPG"));
+        write("Sounds/klik.wav", assets::writeWav(0.05, 440, 0.5));
+        write("Texts/a.txt", "Text\r\n");
+    }
+    platform::FakePreferences preferences;
+    config::Codepage codepage{"windows-1250"};
+    platform::UnrarArchive rar;
+    config::IssueConfig config() { return {path(), true, codepage, preferences}; }
+
+    QStringList check() {
+        QStringList lines;
+        for (const app::Finding& f : app::checkIssueData(config(), path(), rar))
+            lines << app::formatFinding(f);
+        return lines;
+    }
+    // --check's exit status and its printed lines.
+    std::pair<int, QStringList> run(bool strict) {
+        app::StartOptions o;
+        o.issueDir = path();
+        o.developMode = true;
+        o.check = true;
+        o.strict = strict;
+        std::FILE* out = std::tmpfile();
+        const int status = app::runIssueCheck(o, "", rar, preferences, codepage, out);
+        std::rewind(out);
+        QByteArray text(4096, '\0');
+        text.resize(qsizetype(std::fread(text.data(), 1, text.size(), out)));
+        std::fclose(out);
+        return {status, QString::fromUtf8(text).split('\n', Qt::SkipEmptyParts)};
+    }
+};
+
+TEST(IssueCheck, FindsEveryKindOfProblemOnceAtItsLine) {
+    Issue issue;
+    issue.write("Pictures/rozbity.gif", "GIF89a but nothing more");
+    issue.write("Pictures/rozbity.jpg", "no picture at all");
+    issue.write("Sounds/rozbity.wav", "RIFF\x10\0\0\0WAVEfmt garbage");
+    issue.write("RARs/rozbity.rar", "Rar! but not really");
+    issue.write("Sys/Engine.ini",
+                crlf({"[Main]",                                                 // 1
+                      "PozadiPic=chybi.jpg",                                    // 2
+                      "skladeb=three",                                          // 3
+                      "[Rubrics]",                                              // 4
+                      "1=a.txt,rub.gif,,,,20,100",                              // 5
+                      "2=,rub.gif,,,,20,x",                                     // 6
+                      "3=b.txt,rozbity.gif,,,,20,200",                          // 7
+                      "[Items]",                                                // 8
+                      "1=790,10,rub.gif,,,Off,DMOPTION,",                       // 9
+                      "2=20,y,rub.gif,,,No y,DMOPTION,",                        // 10
+                      "3=20,300,rub.gif,,,Unknown,DMCOFFEE,",                   // 11
+                      "4=20,330,rub.gif,nic,,File,DMFILE,../venku.txt",         // 12
+                      "5=20,360,rub.gif,,,Text,DMTEXT,c.txt",                   // 13
+                      "[EventsSounds]",                                         // 14
+                      "dmLinkOver=klik",                                        // 15
+                      "dmBogus=klik",                                           // 16
+                      "dmOKClick=rozbity"}));                                   // 17
+    issue.write("Texts/a.txt", crlf({"Title",                                   // 1
+                                     "#PIC chybi.gif",                          // 2
+                                     "#PIC rozbity.jpg",                        // 3
+                                     "#SOUND nic",                              // 4
+                                     "#LNKT Video,VIDEO,nic.avi",               // 5
+                                     "#LNKT Archive,ARCHIV,nic.rar",            // 6
+                                     "#LNKT Broken,ARCHIV,rozbity.rar",         // 7
+                                     "#LNKT Sound,ZVUK,nic.wav",                // 8
+                                     "#LNKT Show,PICFS,obr.jpg,chybi2.jpg",     // 9
+                                     "#LNKT Out,SOUBOR,../../etc/passwd",       // 10
+                                     "#LNKT Script,SOUBOR,javascript:alert(1)", // 11
+                                     "#LNKT File,SOUBOR,nic.pdf",               // 12
+                                     "#LNKT Article,CLANEK,nic.txt",            // 13
+                                     "#LNKT On,CLANEK,B.TXT"}));                // 14
+    issue.write("Texts/b.txt", crlf({"Text", "#TXTLIMIT 20,x", "never"}));
+    QStringList many;
+    for (int i = 0; i < 31; ++i)
+        many << "#LNKT Back,CLANEK,a.txt"; // also a cycle back to a.txt
+    issue.write("Texts/c.txt", crlf(many));
+
+    const QString ini = "ERROR Sys/Engine.ini:";
+    QStringList expected = {
+        ini + "2: PozadiPic \"chybi.jpg\" does not exist in Pictures",
+        ini + "3: skladeb is not a number: \"three\"",
+        ini + "6: rubric 2 names no article",
+        ini + "6: rubric 2 top is not a number: \"x\"",
+        ini + "7: rubric 3 picture \"rozbity.gif\" cannot be decoded",
+        ini + "9: item 1 lies off the 800x600 screen (790,10 to 810,30)",
+        ini + "10: item 2 y is not a number: \"y\"",
+        ini + "11: item 3 has no command the reader knows: \"DMCOFFEE\"",
+        ini + "12: item 4 hover sound \"nic.wav\" does not exist in Sounds",
+        ini + "12: item 4 \"../venku.txt\" leads outside the issue folder; not followed",
+        "WARNING Sys/Engine.ini:16: EventsSounds key \"dmBogus\" names no event",
+        ini + "17: event sound \"rozbity.wav\" cannot be decoded",
+        "ERROR Texts/a.txt:2: #PIC picture \"chybi.gif\" does not exist in Pictures",
+        "ERROR Texts/a.txt:3: #PIC picture \"rozbity.jpg\" cannot be decoded",
+        "ERROR Texts/a.txt:4: #SOUND \"nic.wav\" does not exist in Sounds",
+        "ERROR Texts/a.txt:5: #LNKT link target \"nic.avi\" does not exist in Videos",
+        "ERROR Texts/a.txt:6: #LNKT link target \"nic.rar\" does not exist in RARs",
+        "ERROR Texts/a.txt:7: #LNKT link archive \"rozbity.rar\" cannot be opened",
+        "ERROR Texts/a.txt:8: #LNKT link sound \"nic.wav\" does not exist in Sounds",
+        "ERROR Texts/a.txt:9: #LNKT link picture \"chybi2.jpg\" does not exist in Pictures",
+        "ERROR Texts/a.txt:10: #LNKT link target \"../../etc/passwd\" leads outside the issue "
+        "folder; not followed",
+        "ERROR Texts/a.txt:11: #LNKT link target \"javascript:alert(1)\" is no file or address "
+        "the reader opens",
+        "ERROR Texts/a.txt:12: #LNKT link target \"nic.pdf\" does not exist",
+        "ERROR Texts/a.txt:13: #LNKT link target \"nic.txt\" does not exist in Texts",
+        "ERROR Texts/b.txt:2: the layout stops at #TXTLIMIT: 'x' není platné celé číslo",
+        "WARNING Texts/c.txt:31: more than 30 links on the page; the reader keeps the first 30 "
+        "(31 in all)",
+    };
+    QStringList found = issue.check();
+    found.sort();
+    expected.sort();
+    EXPECT_EQ(found.join('\n').toStdString(), expected.join('\n').toStdString());
+}
+
+TEST(IssueCheck, MusicPiecesMustExistAndDecode) {
+    Issue issue;
+    issue.write("Sys/Engine.ini", crlf({"[Main]", "skladeb=3"}));
+    issue.write("Sounds/Hudba_1.dmm", assets::writeModule("t", {60, 62}, 16, 6));
+    issue.write("Sounds/Hudba_2.dmm", "not a module");
+    EXPECT_EQ(issue.check(),
+              QStringList({"ERROR Sys/Engine.ini:2: music piece \"Hudba_2.dmm\" cannot be decoded",
+                           "ERROR Sys/Engine.ini:2: music piece \"Hudba_3.dmm\" does not exist in "
+                           "Sounds"}));
+}
+
+TEST(IssueCheck, ExitStatusAndSummary) {
+    const struct {
+        const char* what;
+        QByteArray ini;
+        bool strict;
+        int status;
+        const char* summary;
+    } cases[] = {
+        {"clean", "[Rubrics]\r\n1=a.txt,rub.gif,,,,0,0\r\n", false, 0, "0 problems in 0 files"},
+        {"a warning", "[EventsSounds]\r\ndmNothing=klik\r\n", false, 0, "1 problems in 1 files"},
+        {"a warning, strict", "[EventsSounds]\r\ndmNothing=klik\r\n", true, 1,
+         "1 problems in 1 files"},
+        {"an error", "[Rubrics]\r\n1=nic.txt,rub.gif,,,,0,0\r\n", false, 1,
+         "1 problems in 1 files"},
+    };
+    for (const auto& c : cases) {
+        Issue issue;
+        issue.write("Sys/Engine.ini", c.ini);
+        const auto [status, lines] = issue.run(c.strict);
+        EXPECT_EQ(status, c.status) << c.what;
+        EXPECT_EQ(lines.value(lines.size() - 1), c.summary) << c.what;
+    }
+}
+
+TEST(IssueCheck, ThePackIsCheckedAsTheReaderUnpacksIt) {
+    const QByteArray password = "heslo-testu";
+    Packed packs;
+    const QString good = packs.make("good.pak", {{"Sys/Engine.ini", "[Main]\r\n"}},
+                                    {"-p" + QString::fromLatin1(password)});
+    // A file added by hand, without the password.
+    const QString tampered = packs.make("tampered.pak", {{"Sys/Engine.ini", "[Main]\r\n"}},
+                                        {"-p" + QString::fromLatin1(password)});
+    packs.dir.write("src-tampered.pak/Texts/a.txt", "x");
+    packs.pack("tampered.pak", packs.dir.file("src-tampered.pak"), {"Texts/a.txt"});
+    packs.dir.write("garbage.pak", "not a rar at all");
+
+    const struct {
+        QString pack;
+        QByteArray password;
+        QStringList findings;
+    } cases[] = {
+        {good, password, {}},
+        {tampered,
+         password,
+         {"ERROR Engine.pak:2: entry \"Texts/a.txt\" is not encrypted; the reader refuses the "
+          "pack"}},
+        {good,
+         "wrong",
+         {"ERROR Engine.pak:1: the pack password does not open entry \"Sys/Engine.ini\"; the "
+          "reader starts without the data from here on"}},
+        {packs.dir.file("garbage.pak"),
+         password,
+         {"ERROR Engine.pak:0: the data pack cannot be opened (RAR error 13)"}},
+    };
+    for (const auto& c : cases) {
+        TempIssue target;
+        platform::UnrarArchive rar;
+        QStringList lines;
+        for (const app::Finding& f : app::checkPack(c.pack, c.password, rar, target.path()))
+            lines << app::formatFinding(f);
+        EXPECT_EQ(lines, c.findings) << c.pack.toStdString();
+        if (c.findings.isEmpty()) {
+            EXPECT_TRUE(QFile::exists(target.file("Sys/Engine.ini")));
+        }
+    }
+}
+
+// --- the web export
+
+QString read(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QStringList filesBelow(const QString& dir) {
+    QStringList files;
+    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next().mid(dir.size() + 1);
+    files.sort();
+    return files;
+}
+
+TEST(SiteExport, ACycleOfAThousandArticlesIsWrittenOnce) {
+    Issue issue;
+    // Small pages: the walk is what is tested, not the pictures.
+    issue.write("Sys/Engine.ini",
+                "[Rubrics]\r\n1=c0.txt,rub.gif,,,,20,100\r\n[Items]\r\nTextArea=0,0,40,20\r\n");
+    const int count = 1000;
+    for (int i = 0; i < count; ++i)
+        issue.write(QString("Texts/c%1.txt").arg(i),
+                    QString("Page %1\r\n#LNKT Next,CLANEK,C%2.TXT\r\n")
+                        .arg(i)
+                        .arg((i + 1) % count)
+                        .toLatin1());
+    TempIssue out;
+    const app::SiteSummary summary = app::exportSite(issue.config(), issue.path(), out.path());
+    EXPECT_EQ(summary.articles, count);
+    EXPECT_TRUE(summary.notes.empty());
+    EXPECT_TRUE(read(out.file("articles/c999.html")).contains("href=\"c0.html\""));
+    EXPECT_EQ(QImage(out.file("articles/c0.png")).width(), 40);
+}
+
+TEST(SiteExport, NothingLeavesTheIssueAndNamesAreMadeSafe) {
+    Issue issue;
+    TempIssue outside;
+    outside.write("secret.txt", "not the issue's");
+    issue.write("Sys/Engine.ini", crlf({"[Main]", "Title=<Diskmag & co>", "[Rubrics]",
+                                        "1=x y&z.txt,rub.gif,,,,20,100", "[Pictures]",
+                                        "obr.jpg=Caption <b>not bold</b>"}));
+    issue.write("Texts/x y&z.txt",
+                crlf({"Text <script>alert(1)</script>",
+                      "#LNKT Out,SOUBOR,../" +
+                          QDir(issue.path()).relativeFilePath(outside.file("secret.txt")),
+                      "#LNKT Abs,SOUBOR," + outside.file("secret.txt"), "#LNKT Show,PICFS,obr.jpg",
+                      "#LNKT Sound,ZVUK,klik"}));
+    TempIssue out;
+    const app::SiteSummary summary = app::exportSite(issue.config(), issue.path(), out.path());
+
+    QStringList notes;
+    for (const app::Finding& f : summary.notes)
+        notes << app::formatFinding(f);
+    ASSERT_EQ(notes.size(), 2) << notes.join('\n').toStdString();
+    EXPECT_TRUE(notes[0].endsWith("leads outside the issue; not followed"));
+    EXPECT_TRUE(notes[1].endsWith("leads outside the issue; not followed"));
+
+    const QStringList files = filesBelow(out.path());
+    EXPECT_EQ(files.filter("secret").size(), 0) << files.join(' ').toStdString();
+    EXPECT_TRUE(files.contains("articles/x_20y_26z.html")) << files.join(' ').toStdString();
+    EXPECT_TRUE(files.contains("files/Sounds/klik.wav"));
+    EXPECT_TRUE(files.contains("pictures/obr.jpg.png"));
+
+    const QString page = read(out.file("articles/x_20y_26z.html"));
+    EXPECT_TRUE(page.contains("Text &lt;script&gt;alert(1)&lt;/script&gt;"));
+    EXPECT_FALSE(page.contains("<script"));
+    EXPECT_TRUE(page.contains("<title>&lt;Diskmag &amp; co&gt; – x y&amp;z.txt</title>"));
+    EXPECT_TRUE(read(out.file("index.html")).contains("href=\"articles/x_20y_26z.html\""));
+    EXPECT_TRUE(read(out.file("shows/show-1.html"))
+                    .contains("<figcaption>Caption &lt;b&gt;not bold&lt;/b&gt;</figcaption>"));
+}
+
+} // namespace
