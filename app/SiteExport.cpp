@@ -86,6 +86,27 @@ public:
     }
 
 private:
+    // Where a name resolves to, followed through links; empty when that is
+    // outside the issue's data and files folders, which the site never reads.
+    QString insideIssue(const QString& path) const {
+        const QString real = QFileInfo(path).canonicalFilePath();
+        for (const QString& root : {issue_.TempDir(), filesFolder_}) {
+            const QString base = QFileInfo(root).canonicalFilePath();
+            if (!real.isEmpty() && !base.isEmpty() && real.startsWith(base + u'/'))
+                return real;
+        }
+        return {};
+    }
+
+    // Names differing only in what safeName or the extension drops get a
+    // number, so no page or file is written over another.
+    QString unused(const QString& name, const QString& extension = {}) {
+        QString candidate = name;
+        for (int n = 2; !used_.insert(candidate + extension).second; ++n)
+            candidate = QStringLiteral("%1-%2").arg(name).arg(n);
+        return candidate + extension;
+    }
+
     void note(const Place& at, const QString& text) {
         summary_.notes.push_back({Finding::Warning, at, text});
     }
@@ -100,10 +121,19 @@ private:
             note(from, QStringLiteral("article \"%1\" does not exist; not linked").arg(name));
             return {};
         }
-        const QString real = QFileInfo(path).canonicalFilePath();
+        const QString real = insideIssue(path);
+        if (real.isEmpty()) {
+            note(from,
+                 QStringLiteral("article \"%1\" leads outside the issue; not followed").arg(name));
+            return {};
+        }
         auto it = pages_.find(real);
         if (it == pages_.end()) {
-            it = pages_.emplace(real, safeName(QFileInfo(path).completeBaseName())).first;
+            it = pages_
+                     .emplace(real, unused(QStringLiteral("articles/") +
+                                           safeName(QFileInfo(path).completeBaseName()))
+                                        .mid(9))
+                     .first;
             queue_.push_back(path);
         }
         return it->second + QStringLiteral(".html");
@@ -228,11 +258,19 @@ private:
             note(from, QStringLiteral("\"%1\" does not exist; not linked").arg(written));
             return {};
         }
-        const QString real = QFileInfo(path).canonicalFilePath();
+        const QString real = insideIssue(path);
+        if (real.isEmpty()) {
+            note(from, QStringLiteral("\"%1\" leads outside the issue; not followed").arg(written));
+            return {};
+        }
         auto it = files_.find(real);
         if (it == files_.end()) {
+            const QString safe = safeName(QFileInfo(path).fileName());
+            qsizetype dot = safe.lastIndexOf(u'.');
+            if (dot < 0)
+                dot = safe.size();
             const QString rel =
-                QStringLiteral("files/%1/%2").arg(folder, safeName(QFileInfo(path).fileName()));
+                unused(QStringLiteral("files/%1/%2").arg(folder, safe.left(dot)), safe.mid(dot));
             QDir(out_).mkpath(QStringLiteral("files/") + folder);
             QFile::remove(out_ + u'/' + rel);
             QFile::copy(real, out_ + u'/' + rel);
@@ -248,7 +286,7 @@ private:
         QStringList pictures;
         // The viewer shows pictures until the first one it cannot find.
         for (const QString& name : names) {
-            if (!config::fileExists(issue_.dataFile(QStringLiteral("Pictures"), name)))
+            if (insideIssue(issue_.dataFile(QStringLiteral("Pictures"), name)).isEmpty())
                 break;
             pictures << name;
         }
@@ -283,13 +321,12 @@ private:
     // A picture of the issue as a PNG any browser shows (BMP, ICO and
     // metafiles included), from one folder down.
     QString pictureFile(const QString& name) {
-        const QString path = issue_.dataFile(QStringLiteral("Pictures"), name);
-        const QString real = QFileInfo(path).canonicalFilePath();
+        const QString real = insideIssue(issue_.dataFile(QStringLiteral("Pictures"), name));
         auto it = pictures_.find(real);
         if (it == pictures_.end()) {
             const QString rel =
-                QStringLiteral("pictures/") + safeName(QFileInfo(path).fileName()) + ".png";
-            screen::loadPicture(path).image.save(out_ + u'/' + rel, "PNG");
+                QStringLiteral("pictures/") + safeName(QFileInfo(real).fileName()) + ".png";
+            screen::loadPicture(real).image.save(out_ + u'/' + rel, "PNG");
             it = pictures_.emplace(real, rel).first;
         }
         return QStringLiteral("../") + it->second;
@@ -459,6 +496,7 @@ private:
     std::map<QString, QString> pictures_; // canonical path to PNG, from the root
     std::map<QStringList, QString> shows_;
     std::deque<QString> queue_;
+    std::set<QString> used_; // names written, from the root
     SiteSummary summary_;
 };
 

@@ -274,27 +274,40 @@ TEST(SiteExport, NothingLeavesTheIssueAndNamesAreMadeSafe) {
     issue.write("Sys/Engine.ini", crlf({"[Main]", "Title=<Diskmag & co>", "[Rubrics]",
                                         "1=x y&z.txt,rub.gif,,,,20,100", "[Pictures]",
                                         "obr.jpg=Caption <b>not bold</b>"}));
-    issue.write("Texts/x y&z.txt",
-                crlf({"Text <script>alert(1)</script>",
-                      "#LNKT Out,SOUBOR,../" +
-                          QDir(issue.path()).relativeFilePath(outside.file("secret.txt")),
-                      "#LNKT Abs,SOUBOR," + outside.file("secret.txt"), "#LNKT Show,PICFS,obr.jpg",
-                      "#LNKT Sound,ZVUK,klik"}));
+    issue.write(
+        "Texts/x y&z.txt",
+        crlf({"Text <script>alert(1)</script>",
+              "#LNKT Out,SOUBOR," + QDir(issue.path()).relativeFilePath(outside.file("secret.txt")),
+              "#LNKT Abs,SOUBOR," + outside.file("secret.txt"), "#LNKT Show,PICFS,obr.jpg",
+              "#LNKT Sound,ZVUK,klik", "#LNKT Linked out,VIDEO,ven.avi", "#LNKT One,SOUBOR,a/x.txt",
+              "#LNKT Other,SOUBOR,b/x.txt", "#LNKT Doc,CLANEK,dup.doc",
+              "#LNKT Txt,CLANEK,dup.txt"}));
+    // A link inside the issue to a file outside it.
+    QDir().mkpath(issue.file("Videos"));
+    QFile::link(outside.file("secret.txt"), issue.file("Videos/ven.avi"));
+    issue.write("a/x.txt", "a");
+    issue.write("b/x.txt", "b");
+    issue.write("Texts/dup.doc", "doc\r\n");
+    issue.write("Texts/dup.txt", "txt\r\n");
     TempIssue out;
     const app::SiteSummary summary = app::exportSite(issue.config(), issue.path(), out.path());
 
     QStringList notes;
     for (const app::Finding& f : summary.notes)
         notes << app::formatFinding(f);
-    ASSERT_EQ(notes.size(), 2) << notes.join('\n').toStdString();
-    EXPECT_TRUE(notes[0].endsWith("leads outside the issue; not followed"));
-    EXPECT_TRUE(notes[1].endsWith("leads outside the issue; not followed"));
+    ASSERT_EQ(notes.size(), 3) << notes.join('\n').toStdString();
+    for (const QString& n : notes)
+        EXPECT_TRUE(n.endsWith("leads outside the issue; not followed")) << n.toStdString();
 
     const QStringList files = filesBelow(out.path());
     EXPECT_EQ(files.filter("secret").size(), 0) << files.join(' ').toStdString();
     EXPECT_TRUE(files.contains("articles/x_20y_26z.html")) << files.join(' ').toStdString();
     EXPECT_TRUE(files.contains("files/Sounds/klik.wav"));
     EXPECT_TRUE(files.contains("pictures/obr.jpg.png"));
+    // Names that come out the same are numbered, not written over.
+    EXPECT_EQ(read(out.file("files/Files/x.txt")) + read(out.file("files/Files/x-2.txt")), "ab");
+    EXPECT_TRUE(read(out.file("articles/dup.html")).contains("dup.doc"));
+    EXPECT_TRUE(read(out.file("articles/dup-2.html")).contains("dup.txt"));
 
     const QString page = read(out.file("articles/x_20y_26z.html"));
     EXPECT_TRUE(page.contains("Text &lt;script&gt;alert(1)&lt;/script&gt;"));
