@@ -1,8 +1,10 @@
 #include "config/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -61,7 +63,17 @@ std::optional<QByteArray> readFileUpTo(const QString& path, qint64 maxBytes) {
     if (!fileExists(path) || !f.open(QIODevice::ReadOnly))
         return std::nullopt;
     // Read one byte past the limit: the file may grow while it is read.
-    QByteArray bytes = f.read(maxBytes + 1);
+    // The buffer starts at the file's size, not at the limit, which would
+    // cost a limit-sized allocation for every small article.
+    QByteArray bytes;
+    bytes.reserve(qsizetype(std::min(f.size(), maxBytes) + 1));
+    while (bytes.size() <= maxBytes) {
+        char chunk[65536];
+        const qint64 n = f.read(chunk, std::min<qint64>(sizeof chunk, maxBytes + 1 - bytes.size()));
+        if (n <= 0)
+            break;
+        bytes.append(chunk, qsizetype(n));
+    }
     if (bytes.size() > maxBytes)
         return std::nullopt;
     return bytes;

@@ -253,11 +253,13 @@ TEST(SiteExport, ACycleOfAThousandArticlesIsWrittenOnce) {
     issue.write("Sys/Engine.ini",
                 "[Rubrics]\r\n1=c0.txt,rub.gif,,,,20,100\r\n[Items]\r\nTextArea=0,0,40,20\r\n");
     const int count = 1000;
+    // The link that closes the cycle names the first page in capitals: it
+    // is the same page all the same.
     for (int i = 0; i < count; ++i)
         issue.write(QString("Texts/c%1.txt").arg(i),
-                    QString("Page %1\r\n#LNKT Next,CLANEK,C%2.TXT\r\n")
+                    QString("Page %1\r\n#LNKT Next,CLANEK,%2\r\n")
                         .arg(i)
-                        .arg((i + 1) % count)
+                        .arg(i + 1 < count ? QString("c%1.txt").arg(i + 1) : QString("C0.TXT"))
                         .toLatin1());
     TempIssue out;
     const app::SiteSummary summary = app::exportSite(issue.config(), issue.path(), out.path());
