@@ -38,16 +38,6 @@ QString findingsSummary(const std::vector<Finding>& findings) {
 
 namespace {
 
-// The layout's message boxes are the check's to report, not to show.
-class QuietDialogs : public platform::Dialogs {
-public:
-    platform::MsgAnswer messageBox(const QString&, const QString&, platform::MsgIcon,
-                                   platform::MsgButtons buttons) override {
-        return buttons == platform::MsgButtons::YesNo ? platform::MsgAnswer::No
-                                                      : platform::MsgAnswer::Ok;
-    }
-};
-
 // The events the reader plays a sound for, by their Engine.ini keys.
 const QStringList& eventKeys() {
     static const QStringList keys = {
@@ -66,7 +56,7 @@ const QStringList& itemCommands() {
 
 class Checker {
 public:
-    Checker(const config::IssueConfig& issue, const QString& filesFolder, platform::RarArchive& rar)
+    Checker(config::IssueConfig& issue, const QString& filesFolder, platform::RarArchive& rar)
         : issue_(issue), filesFolder_(filesFolder), rar_(rar),
           iniPath_(issue.dataFile(QStringLiteral("Sys"), QStringLiteral("Engine.ini"))),
           ini_(config::readFileUpTo(iniPath_, config::limits::kIniBytes).value_or(QByteArray())) {}
@@ -354,7 +344,7 @@ private:
             return;
         registerIssueFonts(issue_);
         QuietDialogs dialogs;
-        article::ArticleEngine engine(const_cast<config::IssueConfig&>(issue_), dialogs);
+        article::ArticleEngine engine(issue_, dialogs);
         const TextArea area = readTextArea(issue_);
         engine.setTextArea(area.rect, area.pageWidth());
         std::set<QString> seen;
@@ -401,7 +391,7 @@ private:
                       .arg(f->command.isEmpty() ? QStringLiteral("text") : f->command, f->text));
     }
 
-    const config::IssueConfig& issue_;
+    config::IssueConfig& issue_;
     QString filesFolder_;
     platform::RarArchive& rar_;
     QString iniPath_;
@@ -414,7 +404,7 @@ private:
 
 } // namespace
 
-std::vector<Finding> checkIssueData(const config::IssueConfig& issue, const QString& filesFolder,
+std::vector<Finding> checkIssueData(config::IssueConfig& issue, const QString& filesFolder,
                                     platform::RarArchive& rar) {
     return Checker(issue, filesFolder, rar).run();
 }
@@ -480,7 +470,7 @@ int runIssueCheck(const StartOptions& options, const QByteArray& packPassword,
         findings = checkPack(config::findInFolder(options.issueDir, QStringLiteral("Engine.pak")),
                              packPassword, rar, dataFolder);
     }
-    const config::IssueConfig issue(dataFolder, true, codepage, preferences);
+    config::IssueConfig issue(dataFolder, true, codepage, preferences);
     for (Finding& f : checkIssueData(issue, options.issueDir, rar))
         findings.push_back(std::move(f));
     bool failed = false;

@@ -32,7 +32,7 @@ QString findingsSummary(const std::vector<Finding>& findings);
 // sections, the music, and every article the reader can reach with the
 // layout passes it would run. filesFolder holds RARs and the files that
 // links open (the folder of Engine.pak).
-std::vector<Finding> checkIssueData(const config::IssueConfig& issue, const QString& filesFolder,
+std::vector<Finding> checkIssueData(config::IssueConfig& issue, const QString& filesFolder,
                                     platform::RarArchive& rar);
 
 // Unpacks the data pack into target as the reader does at start-up, and

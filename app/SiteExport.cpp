@@ -57,7 +57,7 @@ bool writeText(const QString& path, const QString& text) {
 
 class Exporter {
 public:
-    Exporter(const config::IssueConfig& issue, const QString& filesFolder, const QString& out)
+    Exporter(config::IssueConfig& issue, const QString& filesFolder, const QString& out)
         : issue_(issue), filesFolder_(filesFolder), out_(out),
           ini_(config::readFileUpTo(
                    issue.dataFile(QStringLiteral("Sys"), QStringLiteral("Engine.ini")),
@@ -140,8 +140,7 @@ private:
     }
 
     void writeArticles() {
-        platform::Dialogs& dialogs = quiet_;
-        article::ArticleEngine engine(const_cast<config::IssueConfig&>(issue_), dialogs);
+        article::ArticleEngine engine(issue_, quiet_);
         engine.setTextArea(area_.rect, area_.pageWidth());
         while (!queue_.empty()) {
             const QString path = queue_.front();
@@ -474,21 +473,13 @@ private:
         screen_.save(out_ + QStringLiteral("/screen/screen.png"), "PNG");
     }
 
-    class Quiet : public platform::Dialogs {
-    public:
-        platform::MsgAnswer messageBox(const QString&, const QString&, platform::MsgIcon,
-                                       platform::MsgButtons) override {
-            return platform::MsgAnswer::Ok;
-        }
-    };
-
-    const config::IssueConfig& issue_;
+    config::IssueConfig& issue_;
     QString filesFolder_;
     QString out_;
     IniLines ini_;
     QString title_;
     TextArea area_;
-    Quiet quiet_;
+    QuietDialogs quiet_;
     QImage screen_;
     QImage firstPage_;
     std::map<QString, QString> pages_;    // canonical article path to page name
@@ -502,8 +493,7 @@ private:
 
 } // namespace
 
-SiteSummary exportSite(const config::IssueConfig& issue, const QString& filesFolder,
-                       const QString& out) {
+SiteSummary exportSite(config::IssueConfig& issue, const QString& filesFolder, const QString& out) {
     return Exporter(issue, filesFolder, out).run();
 }
 
@@ -529,7 +519,7 @@ int runSiteExport(const StartOptions& options, const QByteArray& packPassword,
         problems = checkPack(config::findInFolder(options.issueDir, QStringLiteral("Engine.pak")),
                              packPassword, rar, dataFolder);
     }
-    const config::IssueConfig issue(dataFolder, true, codepage, preferences);
+    config::IssueConfig issue(dataFolder, true, codepage, preferences);
     SiteSummary summary = exportSite(issue, options.issueDir, QDir(out).absolutePath());
     problems.insert(problems.end(), summary.notes.begin(), summary.notes.end());
     for (const Finding& f : problems)

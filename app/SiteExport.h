@@ -26,8 +26,7 @@ struct SiteSummary {
 // the sounds, videos, archives and files they open. Nothing is read or copied
 // from outside the issue. Each page is laid out, written and let go before
 // the next, so memory holds one page at a time.
-SiteSummary exportSite(const config::IssueConfig& issue, const QString& filesFolder,
-                       const QString& out);
+SiteSummary exportSite(config::IssueConfig& issue, const QString& filesFolder, const QString& out);
 
 // --export-site: unpacks a shipped issue first, refuses an OUT folder with
 // something in it unless --force. Exit status 0 when written, 1 when OUT

@@ -46,7 +46,8 @@ struct Issue : TempIssue {
     platform::FakePreferences preferences;
     config::Codepage codepage{"windows-1250"};
     platform::UnrarArchive rar;
-    config::IssueConfig config() { return {path(), true, codepage, preferences}; }
+    config::IssueConfig issueConfig{path(), true, codepage, preferences};
+    config::IssueConfig& config() { return issueConfig; }
 
     QStringList check() {
         QStringList lines;
