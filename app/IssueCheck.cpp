@@ -96,44 +96,43 @@ private:
         return false;
     }
 
-    // Pictures are decoded once each, whoever names them.
-    bool decodes(const QString& path, bool gif) {
+    // Pictures are decoded once each, whoever names them; answers the size
+    // of one that decodes.
+    std::optional<QSize> decodedSize(const QString& path) {
         const auto known = decoded_.find(path);
         if (known != decoded_.end())
             return known->second;
-        const bool ok =
-            gif ? !screen::loadGifFrames(path, 1).empty() : screen::loadPicture(path).ok();
-        return decoded_[path] = ok;
+        std::optional<QSize> size;
+        if (asciiUpper(QFileInfo(path).suffix()) == u"GIF") {
+            if (const std::vector<QImage> frames = screen::loadGifFrames(path, 1); !frames.empty())
+                size = frames.front().size();
+        } else if (const screen::Picture pic = screen::loadPicture(path); pic.ok()) {
+            size = pic.image.size();
+        }
+        return decoded_[path] = size;
     }
 
-    // A picture of the Pictures folder; answers its path when it loads.
-    QString picture(const Place& at, const QString& name, const QString& what) {
+    // A picture of the Pictures folder; answers its size when it loads.
+    std::optional<QSize> picture(const Place& at, const QString& name, const QString& what) {
         if (name.trimmed().isEmpty()) {
             error(at, QStringLiteral("%1 names no picture").arg(what));
-            return {};
+            return std::nullopt;
         }
         const QString path = issue_.dataFile(QStringLiteral("Pictures"), name);
         if (!config::fileExists(path)) {
             error(at, QStringLiteral("%1 \"%2\" does not exist in Pictures").arg(what, name));
-            return {};
+            return std::nullopt;
         }
-        if (!decodes(path, asciiUpper(QFileInfo(path).suffix()) == u"GIF")) {
+        const std::optional<QSize> size = decodedSize(path);
+        if (!size)
             error(at, QStringLiteral("%1 \"%2\" cannot be decoded").arg(what, name));
-            return {};
-        }
-        return path;
+        return size;
     }
 
-    // A sound as Hrat_Wav finds it: a name with or without ".wav".
-    void sound(const Place& at, const QString& name, const QString& what) {
-        QString file = namePart(name);
-        if (asciiUpper(file.right(4)) == u".WAV")
-            file.chop(4);
-        soundFile(at, issue_.dataFile(QStringLiteral("Sounds"), file + QStringLiteral(".wav")),
-                  file + QStringLiteral(".wav"), what);
-    }
-
-    void soundFile(const Place& at, const QString& path, const QString& name, const QString& what) {
+    // A sound as Hrat_Wav finds it.
+    void sound(const Place& at, const QString& soundName, const QString& what) {
+        const QString name = config::wavFileName(soundName);
+        const QString path = issue_.dataFile(QStringLiteral("Sounds"), name);
         if (!config::fileExists(path))
             error(at, QStringLiteral("%1 \"%2\" does not exist in Sounds").arg(what, name));
         else if (!platform::SdlSound::decodesAsSound(path))
@@ -173,11 +172,10 @@ private:
     // A navigation picture with its two frames, placed on the screen.
     void placedPicture(const Place& at, const QString& what, const QString& name, int x, int y,
                        bool positioned) {
-        const QString path = picture(at, name, what + QStringLiteral(" picture"));
-        if (path.isEmpty() || !positioned)
+        const std::optional<QSize> size = picture(at, name, what + QStringLiteral(" picture"));
+        if (!size || !positioned)
             return;
-        const std::vector<QImage> frames = screen::loadGifFrames(path, 1);
-        const QRect rect(QPoint(x, y), frames.empty() ? QSize() : frames.front().size());
+        const QRect rect(QPoint(x, y), *size);
         if (!QRect(0, 0, 800, 600).contains(rect))
             error(at, QStringLiteral("%1 lies off the 800x600 screen (%2,%3 to %4,%5)")
                           .arg(what)
@@ -398,7 +396,7 @@ private:
     IniLines ini_;
     std::vector<Finding> findings_;
     std::set<std::pair<QString, int>> places_;
-    std::map<QString, bool> decoded_;
+    std::map<QString, std::optional<QSize>> decoded_;
     std::deque<Entry> queue_;
 };
 

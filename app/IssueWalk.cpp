@@ -96,10 +96,7 @@ LinkTarget resolveLink(const config::IssueConfig& issue, const QString& filesFol
         t.path = config::findInFolder(filesFolder, QStringLiteral("RARs/") + name);
     } else if (kind == u"ZVUK") {
         t.kind = LinkTarget::Sound;
-        QString sound = name;
-        if (asciiUpper(sound.right(4)) == u".WAV")
-            sound.chop(4);
-        t.path = issue.dataFile(QStringLiteral("Sounds"), sound + QStringLiteral(".wav"));
+        t.path = issue.dataFile(QStringLiteral("Sounds"), config::wavFileName(name));
     } else if (kind == u"PICFS") {
         t.kind = LinkTarget::PictureShow;
         t.pictures = targets;

@@ -73,14 +73,16 @@ public:
         if (title_.isEmpty())
             title_ = QStringLiteral("Diskmag");
 
-        const std::vector<Entry> entries = navigationEntries(issue_, ini_);
         area_ = readTextArea(issue_);
+        // The screen's rubrics and items queue the articles they open.
         const QString index = navigationScreen();
+        // The error article stands in for a missing one; no link leads to it.
+        const QString main = QStringLiteral("Main"), errorText = QStringLiteral("ErrorText");
+        if (const QString error = issue_.ini(main, errorText); !error.isEmpty())
+            articleHref(error, {QStringLiteral("Sys/Engine.ini"), ini_.line(main, errorText)});
         registerIssueFonts(issue_);
-        for (const Entry& e : entries)
-            articleHref(e.article, e.from);
         writeArticles();
-        finishScreen(entries.empty() ? QString() : entries.front().article);
+        finishScreen();
         writeText(out_ + QStringLiteral("/index.html"), index);
         return std::move(summary_);
     }
@@ -159,8 +161,8 @@ private:
             page.fill(Qt::black);
         }
         page.save(out_ + QStringLiteral("/articles/") + base + QStringLiteral(".png"), "PNG");
-        if (firstPage_.isNull())
-            firstPage_ = page.copy(0, 0, area_.rect.width(), area_.rect.height());
+        if (base + QStringLiteral(".html") == panelPage_)
+            panelPicture_ = page.copy(0, 0, area_.rect.width(), area_.rect.height());
 
         // The table keeps the page's links in the order of their commands.
         const ArticleScan scan = scanArticle(engine.text().ArticleLines);
@@ -354,13 +356,6 @@ private:
                                   pic.image);
         }
         std::vector<Hot> hots;
-        // The text area opens the article shown in it at start-up.
-        if (const std::vector<Entry> entries = navigationEntries(issue_, ini_); !entries.empty())
-            if (const QString first = articleHref(entries.front().article, entries.front().from);
-                !first.isEmpty())
-                hots.push_back({QStringLiteral("panel"), area_.rect,
-                                QStringLiteral("articles/") + first,
-                                QFileInfo(entries.front().article).fileName()});
         const QString rubrics = QStringLiteral("Rubrics");
         const Place at{QStringLiteral("Sys/Engine.ini"), 0};
         for (int n = 1; n <= 30; ++n) {
@@ -370,12 +365,20 @@ private:
             const Place here{at.file, ini_.line(rubrics, key)};
             const QString article = issue_.iniParam(rubrics, key, 1);
             const QString href = articleHref(article, here);
+            if (n == 1)
+                panelPage_ = href;
             hots.push_back(
                 control(painter, QStringLiteral("rub-%1").arg(n), issue_.iniParam(rubrics, key, 2),
                         {config::numericField(issue_.iniParam(rubrics, key, 6)),
                          config::numericField(issue_.iniParam(rubrics, key, 7))},
                         href.isEmpty() ? href : QStringLiteral("articles/") + href, article));
         }
+        // The text area shows the first rubric's article, which the reader
+        // opens at start-up, and opens it.
+        if (!panelPage_.isEmpty())
+            hots.push_back({QStringLiteral("panel"), area_.rect,
+                            QStringLiteral("articles/") + panelPage_,
+                            issue_.iniParam(rubrics, QStringLiteral("1"), 1)});
         const QString items = QStringLiteral("Items");
         for (int n = 1; n <= 100; ++n) {
             const QString key = QString::number(n);
@@ -463,12 +466,10 @@ private:
         return {id, rect, href, label, !frames.empty()};
     }
 
-    // The text area shows the first rubric's article, as the reader opens
-    // it at start-up.
-    void finishScreen(const QString& firstArticle) {
-        if (!firstArticle.isEmpty() && !firstPage_.isNull()) {
+    void finishScreen() {
+        if (!panelPicture_.isNull()) {
             QPainter painter(&screen_);
-            painter.drawImage(area_.rect.topLeft(), firstPage_);
+            painter.drawImage(area_.rect.topLeft(), panelPicture_);
         }
         screen_.save(out_ + QStringLiteral("/screen/screen.png"), "PNG");
     }
@@ -481,7 +482,8 @@ private:
     TextArea area_;
     QuietDialogs quiet_;
     QImage screen_;
-    QImage firstPage_;
+    QString panelPage_;                   // the first rubric's page, from the articles folder
+    QImage panelPicture_;                 // its top, as the text area shows it
     std::map<QString, QString> pages_;    // canonical article path to page name
     std::map<QString, QString> files_;    // canonical path to copy, from the root
     std::map<QString, QString> pictures_; // canonical path to PNG, from the root

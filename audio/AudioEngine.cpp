@@ -226,11 +226,7 @@ void AudioEngine::Hrat_Wav(const QString& name, bool keep) {
     if (issue_.ReadSRD(QStringLiteral("PlayWav"), QStringLiteral("1")) != u"1")
         return;
     releaseFinishedEventSounds();
-    QString sound = name;
-    const QString file = config::namePart(name);
-    if (config::asciiUpper(file.right(4)) == u".WAV")
-        sound = file.chopped(4);
-    const QString path = issue_.dataFile(QStringLiteral("Sounds"), sound + QStringLiteral(".wav"));
+    const QString path = issue_.dataFile(QStringLiteral("Sounds"), config::wavFileName(name));
     if (!config::fileExists(path))
         return;
     SampleHandle = lib_.sampleLoad(path);

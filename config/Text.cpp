@@ -18,6 +18,12 @@ QString namePart(const QString& name) {
     return name.mid(cut + 1);
 }
 
+QString wavFileName(const QString& name) {
+    const QString file = namePart(name);
+    const bool hasWav = asciiUpper(file.right(4)) == u".WAV";
+    return (hasWav ? file.chopped(4) : name) + QStringLiteral(".wav");
+}
+
 QString withoutExtension(const QString& name) {
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot < 0 ? name : name.left(dot);

@@ -12,6 +12,10 @@ QString asciiUpper(const QString& text);
 // "\", "/" or drive colon ("C:a.txt" names "a.txt").
 QString namePart(const QString& name);
 
+// The file in Sounds that a sound name plays: "klik", "klik.wav" and
+// "Sounds\\KLIK.WAV" all play "klik.wav".
+QString wavFileName(const QString& name);
+
 // A name without its extension (the part from the last dot).
 QString withoutExtension(const QString& name);
 

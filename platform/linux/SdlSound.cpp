@@ -306,10 +306,10 @@ bool SdlSound::decodesAsSound(const QString& path) {
     if (!bytes || bytes->size() < 12)
         return false;
     if (bytes->startsWith("RIFF") && bytes->mid(8, 4) == "WAVE") {
-        SDL_AudioSpec spec;
+        SDL_AudioSpec format;
         Uint8* data = nullptr;
         Uint32 length = 0;
-        if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes->constData(), int(bytes->size())), 1, &spec,
+        if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes->constData(), int(bytes->size())), 1, &format,
                             &data, &length))
             return false;
         SDL_FreeWAV(data);
