@@ -2,6 +2,8 @@
 
 #include "config/Numbers.h"
 
+#include <algorithm>
+
 namespace vellora::config {
 
 namespace {
@@ -85,7 +87,8 @@ QString listField(const QString& value, int n) {
 }
 
 int numericField(const QString& field) {
-    return strToInt(field).value_or(0);
+    constexpr int kFar = 1 << 24;
+    return std::clamp(strToInt(field).value_or(0), -kFar, kFar);
 }
 
 } // namespace vellora::config

@@ -16,8 +16,10 @@ QByteArray profileValue(QByteArrayView ini, QByteArrayView section, QByteArrayVi
 // n <= 1 is the first field; a field past the end is empty.
 QString listField(const QString& value, int n);
 
-// A numeric field (rubric and item positions, TextArea, skladeb): converted
-// like every number of the issue, and 0 when it is empty or no integer.
+// A numeric field (rubric and item positions, TextArea): converted like
+// every number of the issue, and 0 when it is empty or no integer. Held to
+// +-2^24, far off any screen, so a position plus a picture's size cannot
+// overflow.
 int numericField(const QString& field);
 
 } // namespace vellora::config

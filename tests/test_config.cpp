@@ -115,6 +115,8 @@ TEST(StrToInt, ConvertsLikeThePlatform) {
         EXPECT_EQ(config::strToInt(QString::fromLatin1(c.text)), c.expected) << c.text;
     EXPECT_EQ(config::numericField(QStringLiteral("abc")), 0);
     EXPECT_EQ(config::numericField(QStringLiteral("")), 0);
+    EXPECT_EQ(config::numericField(QStringLiteral("2147483647")), 1 << 24);
+    EXPECT_EQ(config::numericField(QStringLiteral("-2147483648")), -(1 << 24));
 }
 
 TEST(Codepage, DecodesCentralEuropeanText) {
