@@ -40,16 +40,15 @@ StartOptions parseOptions(const QStringList& args, const QString& executableDir)
         } else if (a.startsWith(u"--")) {
             o.error = QStringLiteral("unknown option %1").arg(a);
             return o;
-        } else if (const QFileInfo path(a); path.exists()) {
+        } else if (a.startsWith(u'/') && a.indexOf(u'/', 1) < 0 && !QFileInfo::exists(a)) {
+            // A switch of the old reader's ("/develope" is read above).
+        } else {
+            const QFileInfo path(a);
             const QString file = path.fileName();
-            if (path.isDir()) {
-                const QDir dir(path.absoluteFilePath());
-                if (!dir.exists(QStringLiteral("Engine.pak")) &&
-                    !QFileInfo(dir.filePath(QStringLiteral("Sys"))).isDir()) {
-                    o.error = QStringLiteral("%1 holds no issue (no Engine.pak, no Sys)").arg(a);
-                    return o;
-                }
-                o.issueDir = path.absoluteFilePath();
+            o.issueNamed = true;
+            o.issueDir = path.absoluteFilePath();
+            if (path.isDir() || !path.exists()) {
+                // What is missing there is said at the start.
             } else if (file.compare(u"Engine.pak", Qt::CaseInsensitive) == 0) {
                 o.issueDir = path.absolutePath();
             } else if (file.compare(u"Engine.ini", Qt::CaseInsensitive) == 0 &&
@@ -57,15 +56,8 @@ StartOptions parseOptions(const QStringList& args, const QString& executableDir)
                 o.issueDir = QFileInfo(path.absolutePath()).absolutePath();
                 o.developMode = true;
             } else {
-                o.error = QStringLiteral("%1 is no issue: name its folder, its Engine.pak or "
-                                         "its Sys/Engine.ini")
-                              .arg(a);
-                return o;
+                o.pathProblem = QStringLiteral("soubor není Engine.pak ani Sys/Engine.ini");
             }
-            o.issueNamed = true;
-        } else if (!a.startsWith(u'/') || a.indexOf(u'/', 1) >= 0) {
-            o.error = QStringLiteral("%1 does not exist").arg(a);
-            return o;
         }
     }
     if (!o.render.isEmpty() && o.out.isEmpty())
@@ -81,6 +73,12 @@ StartOptions parseOptions(const QStringList& args, const QString& executableDir)
         o.error = QStringLiteral("--force goes with --export-site");
     o.issueDir = QDir(o.issueDir).absolutePath();
     return o;
+}
+
+QString shortUsage() {
+    const QString all = usageText();
+    return all.left(all.indexOf(QStringLiteral("\n\n")) + 1) +
+           QStringLiteral("'vellora --help' lists the options.\n");
 }
 
 QString usageText() {

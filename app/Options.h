@@ -21,14 +21,19 @@ struct StartOptions {
     bool issueTool() const { return check || !exportSite.isEmpty(); }
     bool headless() const { return !render.isEmpty() || !pageInfo.isEmpty() || issueTool(); }
     QString error; // a usage error, for standard error
+    // A path on the command line that names a file but no issue.
+    QString pathProblem;
 };
 
 // args without the program name. An issue can also be named by a path: its
 // folder, its Engine.pak, or its Sys/Engine.ini (which reads the unpacked
-// folders, as development mode does). Other words starting with "/" are
-// ignored, as the reader always did; any other word is a usage error.
+// folders, as development mode does). A path that holds no issue is no
+// usage error: the start says what is missing. Other words starting with
+// "/" and no further "/" are switches, ignored as the reader always did.
 StartOptions parseOptions(const QStringList& args, const QString& executableDir);
 
 QString usageText();
+// The forms of the command line alone, for a usage error.
+QString shortUsage();
 
 } // namespace vellora::app

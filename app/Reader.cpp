@@ -16,13 +16,20 @@
 namespace vellora::app {
 
 QString issueProblem(const StartOptions& options) {
+    if (!options.pathProblem.isEmpty())
+        return options.pathProblem;
     if (!config::folderExists(options.issueDir))
-        return QStringLiteral("the folder does not exist");
+        return QStringLiteral("složka neexistuje");
     const QString needed =
         options.developMode ? QStringLiteral("Sys/Engine.ini") : QStringLiteral("Engine.pak");
     if (!config::fileExists(config::findInFolder(options.issueDir, needed)))
-        return QStringLiteral("%1 is missing").arg(needed);
+        return QStringLiteral("chybí %1").arg(needed);
     return {};
+}
+
+QString noIssueMessage(const StartOptions& options, const QString& problem) {
+    return QStringLiteral("Diskmag nelze spustit: %1 není číslo diskmagu (%2).")
+        .arg(QDir::toNativeSeparators(options.issueDir), problem);
 }
 
 bool askForIssue(StartOptions& options, platform::Dialogs& dialogs, const QStringList& recent) {

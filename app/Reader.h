@@ -14,9 +14,13 @@ namespace vellora::app {
 // their order, the end of start-up and the event loop. Returns the exit code.
 // With firstFrameOnly the reader ends as soon as the navigation screen has
 // been drawn once (for start-up measurements).
-// What keeps the reader from starting on the issue, in words for standard
-// error: a missing folder, or its Engine.ini (development mode) or data pack.
+// What keeps the reader from starting on the issue, in the reader's words:
+// a path that is no issue, a missing folder, or its Engine.ini (development
+// mode) or data pack. Empty when there is an issue to read.
 QString issueProblem(const StartOptions& options);
+// The one message for every way of naming no issue: the path and what is
+// missing there.
+QString noIssueMessage(const StartOptions& options, const QString& problem);
 
 // Asks the reader for the issue's folder, offering the last issues read,
 // and names the issue by it; false when the reader cancels.

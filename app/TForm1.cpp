@@ -16,6 +16,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <climits>
@@ -137,16 +138,14 @@ bool TForm1::FormCreate() {
         if (config::folderExists(work))
             config::DelDirTree(work);
         ExtractMode = 0;
-        QString exeDir = issue_.issueDir();
-        if (exeDir.endsWith(u'/'))
-            exeDir.chop(1);
+        // The unpacking runs beside the event loop, which paints the gauge.
         const auto gauge = [this](int percent) {
-            if (splash_) {
+            if (splash_)
                 splash_->Gauge1->setProgress(std::min(percent, 100));
-                QCoreApplication::processEvents();
-            }
         };
-        if (!services_.archives->ExtractArchive(exeDir + "/Engine.pak", work, gauge))
+        // Shipped from systems that ignore letter case, it may be ENGINE.PAK.
+        const QString pack = config::findInFolder(issue_.issueDir(), QStringLiteral("Engine.pak"));
+        if (!services_.archives->ExtractArchive(pack, work, gauge))
             return false;
     }
     if (splash_)
@@ -252,10 +251,20 @@ void TForm1::FormKeyDown(int key) {
     const QString title = platform::applicationTitle();
     platform_.desktop->giveBack();
     hide();
+    // Nothing of the magazine stays on screen behind the decoy.
+    std::vector<QPointer<QWidget>> hidden;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && w != dynamic_cast<QWidget*>(decoy_)) {
+            hidden.emplace_back(w);
+            w->hide();
+        }
     platform::setApplicationTitle(QStringLiteral("Running..."));
     decoy_->showModal();
     show();
     platform_.desktop->takeOver(this);
+    for (const auto& w : hidden)
+        if (w)
+            w->show();
     platform::setApplicationTitle(title);
     services_.sound->Hrat_Midi();
     services_.cd->Hrat_CD(true);

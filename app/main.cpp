@@ -22,7 +22,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
+#include <QTranslator>
 #include <cstdio>
 
 using namespace vellora;
@@ -63,14 +66,14 @@ struct Composition {
     // The page tools lay pages out in silence.
     app::Services pageTools() { return {}; }
     app::Services reader() {
-        options = std::make_unique<audio::TFrmOption>(issue, sound);
+        options = std::make_unique<audio::TFrmOption>(issue, sound, cursors);
         sound.setOptionsWindow(options.get());
         rar.setProbe(QCoreApplication::applicationFilePath());
         unpacker = std::make_unique<pack::Unpacker>(rar, linux.dialogs, linux.shell, linux.desktop,
                                                     packPassword);
         progress = std::make_unique<pack::TFrmDekom>();
-        archiveDialog =
-            std::make_unique<pack::TFrmCopy>(*unpacker, *progress, issue, sound, linux.dialogs);
+        archiveDialog = std::make_unique<pack::TFrmCopy>(*unpacker, *progress, issue, sound,
+                                                         linux.dialogs, cursors);
         unpacker->setProgressList(progress.get());
         unpacker->setDialog(archiveDialog.get());
         viewer = std::make_unique<viewer::TFrmPic>(issue, sound, cursors, videoPlayer,
@@ -125,7 +128,7 @@ int main(int argc, char** argv) {
     }
     if (!parsed.error.isEmpty()) {
         std::fprintf(stderr, "vellora: %s\n%s", qPrintable(parsed.error),
-                     qPrintable(app::usageText()));
+                     qPrintable(app::shortUsage()));
         return 2;
     }
     const config::ProgramSettings settings = config::ProgramSettings::load();
@@ -141,27 +144,39 @@ int main(int argc, char** argv) {
     QString issueProblem =
         options.headless() && !options.issueTool() ? QString() : app::issueProblem(options);
     if (options.issueTool() && !issueProblem.isEmpty()) {
-        std::fprintf(stderr, "vellora: no issue in %s: %s\n", qPrintable(options.issueDir),
-                     qPrintable(issueProblem));
+        std::fprintf(stderr, "vellora: %s\n",
+                     qPrintable(app::noIssueMessage(options, issueProblem)));
         return 2;
     }
     // Started with no issue named and none beside it (from the desktop's
     // menu): the reader asks for the issue's folder.
     const bool askIssue = !issueProblem.isEmpty() && !options.issueNamed && haveDisplay();
+    const auto noIssue = [&options](const QString& problem) {
+        std::fprintf(stderr, "vellora: %s\n", qPrintable(app::noIssueMessage(options, problem)));
+    };
     if (!issueProblem.isEmpty() && !askIssue) {
-        std::fprintf(stderr, "vellora: no issue to read in %s: %s\n", qPrintable(options.issueDir),
-                     qPrintable(issueProblem));
+        noIssue(issueProblem);
         if (!haveDisplay())
             return 1;
     }
 
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Mossbridge"));
+    // The reader speaks Czech: so do the standard buttons of Qt's own boxes
+    // and file dialogs.
+    QTranslator qtCzech;
+    if (qtCzech.load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtCzech);
     if (askIssue) {
         platform::LinuxDialogs dialogs;
-        if (!app::askForIssue(options, dialogs, config::ProgramSettings::recentIssues()))
+        if (!app::askForIssue(options, dialogs, config::ProgramSettings::recentIssues())) {
+            std::fputs("vellora: no issue was chosen\n", stderr);
             return 1;
+        }
         issueProblem = app::issueProblem(options);
+        if (!issueProblem.isEmpty())
+            noIssue(issueProblem);
     }
     Composition root(options, settings);
     if (options.issueTool()) {
@@ -177,10 +192,9 @@ int main(int argc, char** argv) {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         app::scaleInterfaceToScreen(screen->size());
     if (!issueProblem.isEmpty()) {
-        root.linux.dialogs.messageBox(
-            QStringLiteral("Diskmag nelze spustit: ve složce %1 není vydání diskmagu (%2).")
-                .arg(options.issueDir, issueProblem),
-            QStringLiteral("Chyba"), platform::MsgIcon::Error, platform::MsgButtons::Ok);
+        root.linux.dialogs.messageBox(app::noIssueMessage(options, issueProblem),
+                                      QStringLiteral("Chyba"), platform::MsgIcon::Error,
+                                      platform::MsgButtons::Ok);
         return 1;
     }
     config::ProgramSettings::rememberIssue(options.issueDir);

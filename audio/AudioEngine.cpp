@@ -9,13 +9,6 @@
 
 namespace vellora::audio {
 
-namespace {
-
-constexpr int kStartMusicVolume = 30;
-constexpr int kStartSoundVolume = 50;
-
-} // namespace
-
 AudioEngine::AudioEngine(config::IssueConfig& issue, platform::SoundLibrary& library,
                          platform::Dialogs& dialogs, platform::Random& random, CDAudio& cd)
     : issue_(issue), lib_(library), dialogs_(dialogs), random_(random), cd_(cd) {
@@ -91,6 +84,7 @@ void AudioEngine::ShutdownAudio() {
 }
 
 quint32 AudioEngine::ReleaseAudioForVideo() {
+    lib_.getVolumes(volumesBeforeVideo_.first, volumesBeforeVideo_.second);
     if (IsMusicPlaying()) {
         Tmr_Music.stop();
         lib_.channelStop(MusicHandle);
@@ -108,7 +102,9 @@ void AudioEngine::RestoreAudioAfterVideo(quint32 savedMusic) {
         return;
     if (!lib_.init())
         return;
-    startLibrary();
+    // Back at the volumes the reader had chosen, not those of a fresh start.
+    lib_.start();
+    lib_.setVolumes(volumesBeforeVideo_.first, volumesBeforeVideo_.second);
     Hrat_Midi();
     cd_.Hrat_CD(true);
 }

@@ -12,6 +12,9 @@
 
 namespace vellora::audio {
 
+constexpr int kStartMusicVolume = 30;
+constexpr int kStartSoundVolume = 50;
+
 // The options dialog as ShowOption drives it.
 class OptionsWindow {
 public:
@@ -72,6 +75,7 @@ private:
     CDAudio& cd_;
     OptionsWindow* options_ = nullptr;
     bool endRequested_ = false;
+    std::pair<int, int> volumesBeforeVideo_{kStartMusicVolume, kStartSoundVolume};
     std::vector<quint32> eventSounds_;
 };
 

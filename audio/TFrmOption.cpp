@@ -1,10 +1,12 @@
 #include "audio/TFrmOption.h"
 
+#include "screen/Cursors.h"
 #include "screen/Modal.h"
 
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,11 +36,12 @@ QString percent(const QSlider* bar) {
 
 } // namespace
 
-TFrmOption::TFrmOption(config::IssueConfig& issue, Sound& sound, QWidget* parent)
+TFrmOption::TFrmOption(config::IssueConfig& issue, Sound& sound, screen::CursorTable& cursors,
+                       QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::WindowStaysOnTopHint),
-      issue_(issue), sound_(sound) {
+      issue_(issue), sound_(sound), cursors_(cursors) {
     setObjectName(QStringLiteral("FrmOption"));
     setWindowTitle(QStringLiteral("Nastavení diskmagu"));
     screen::classicWindow(this, 404, 198);
@@ -96,7 +99,15 @@ void TFrmOption::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
 }
 
+void TFrmOption::keyPressEvent(QKeyEvent* e) {
+    // Esc is the Storno button, sound and all.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier)
+        return Cmd_StornoClick();
+    QDialog::keyPressEvent(e);
+}
+
 void TFrmOption::FormShow() {
+    screen::ZmenKurzory(cursors_, issue_, this);
     auto on = [this](const char* name) {
         return issue_.ReadSRD(QString::fromLatin1(name), QStringLiteral("1")) == u"1";
     };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/AudioEngine.h"
+#include "screen/CursorTable.h"
 
 #include <QDialog>
 
@@ -18,7 +19,8 @@ namespace vellora::audio {
 class TFrmOption : public QDialog, public OptionsWindow {
     Q_OBJECT
 public:
-    TFrmOption(config::IssueConfig& issue, Sound& sound, QWidget* parent = nullptr);
+    TFrmOption(config::IssueConfig& issue, Sound& sound, screen::CursorTable& cursors,
+               QWidget* parent = nullptr);
 
     void setPositions(int soundPosition, int musicPosition) override;
     void showModal() override;
@@ -45,10 +47,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     config::IssueConfig& issue_;
     Sound& sound_;
+    screen::CursorTable& cursors_;
 };
 
 } // namespace vellora::audio

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QStyle>
+#include <QThread>
 #include <QUuid>
 
 namespace vellora::comm {
@@ -63,6 +64,12 @@ TFrm_Email::TFrm_Email(CommContext context, platform::Mailer& mailer, platform::
     Btn_Clear->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     Btn_Storno = placed(new QPushButton(QStringLiteral("&Storno"), this), 208, 272, 89, 25);
     Btn_Storno->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    // Return belongs to the text: the window has no default button.
+    for (QPushButton* b : {Btn_Send, Btn_Clear, Btn_Storno}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        b->setIconSize(b->iconSize() * platform::interfaceScale());
+    }
     StatusBar1 = placed(new QStatusBar(this), 0, 304, 305, 21);
     StatusBar1->setSizeGripEnabled(false);
     statusText_ = new QLabel(StatusBar1);
@@ -73,6 +80,13 @@ TFrm_Email::TFrm_Email(CommContext context, platform::Mailer& mailer, platform::
     connect(Btn_Send, &QPushButton::clicked, this, &TFrm_Email::Btn_SendClick);
     connect(Btn_Clear, &QPushButton::clicked, this, &TFrm_Email::Btn_ClearClick);
     connect(Btn_Storno, &QPushButton::clicked, this, &TFrm_Email::Btn_StornoClick);
+}
+
+TFrm_Email::~TFrm_Email() {
+    if (worker_) {
+        worker_->wait();
+        delete worker_;
+    }
 }
 
 QString TFrm_Email::status() const {
@@ -112,8 +126,18 @@ void TFrm_Email::fail(const QString& title, const QString& text, platform::MsgIc
         focus->setFocus();
 }
 
+void TFrm_Email::sendFailed() {
+    setStatus(QStringLiteral("Posílání e-mailu bylo přerušeno. E-mail nebyl poslán !!"));
+    c_.dialogs.messageBox(QStringLiteral("E-mail nemůže být poslán, protože se objevila chyba"),
+                          QStringLiteral("Chyba při odesílání e-mailu"), platform::MsgIcon::Error,
+                          platform::MsgButtons::Ok);
+}
+
 void TFrm_Email::Btn_SendClick() {
     using platform::MsgIcon;
+    // One message at a time: a second press while one is on its way.
+    if (sending())
+        return;
     const QString editors = c_.issue.ini(QStringLiteral("Main"), QStringLiteral("Email"));
     if (Txt_Name->text().isEmpty())
         return fail(QStringLiteral("Jméno není zadáno"),
@@ -146,38 +170,56 @@ void TFrm_Email::Btn_SendClick() {
         {editors, Txt_Name->text(), Txt_Email->text(), Txt_Subject->text(), Memo1->toPlainText()},
         QDateTime::currentDateTime(),
         QUuid::createUuid().toByteArray(QUuid::WithoutBraces) + "@vellora");
-    const auto sendFailed = [this] {
-        setStatus(QStringLiteral("Posílání e-mailu bylo přerušeno. E-mail nebyl poslán !!"));
-        c_.dialogs.messageBox(QStringLiteral("E-mail nemůže být poslán, protože se objevila chyba"),
-                              QStringLiteral("Chyba při odesílání e-mailu"), MsgIcon::Error,
-                              platform::MsgButtons::Ok);
-    };
     // A field with a line break would write headers of its own: never sent.
     if (!message)
         return sendFailed();
-    setStatus(QStringLiteral("Spojení navázano...probíhá posílání e-mailu"));
     setCursor(Qt::WaitCursor);
-    const auto result =
-        mailer_.send({host_, port_, editors.toUtf8(), {editors.toUtf8()}, *message});
+    // The connection and the dialogue with the server take seconds: they run
+    // beside the window, which goes on painting and taking keys.
+    const platform::MailDelivery delivery{
+        host_, port_, editors.toUtf8(), {editors.toUtf8()}, *message};
+    worker_ = QThread::create([this, delivery] {
+        const auto result = mailer_.send(delivery, [this] {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (sending())
+                        setStatus(QStringLiteral("Spojení navázano...probíhá posílání e-mailu"));
+                },
+                Qt::QueuedConnection);
+        });
+        QMetaObject::invokeMethod(
+            this, [this, result] { finishSend(result); }, Qt::QueuedConnection);
+    });
+    worker_->start();
+}
+
+void TFrm_Email::finishSend(platform::Mailer::Result result) {
+    worker_->wait();
+    delete worker_;
+    worker_ = nullptr;
     unsetCursor();
     switch (result) {
     case platform::Mailer::Result::CannotConnect:
         setStatus(QStringLiteral("Spojení se nepodařilo navázat. E-mail nebyl poslán !!"));
         c_.dialogs.messageBox(QStringLiteral("Nepodařilo se navázat spojení se serverem"),
-                              QStringLiteral("Spojení nelze navázat"), MsgIcon::Error,
+                              QStringLiteral("Spojení nelze navázat"), platform::MsgIcon::Error,
                               platform::MsgButtons::Ok);
-        return;
+        break;
     case platform::Mailer::Result::Failed:
-        return sendFailed();
+        sendFailed();
+        break;
     case platform::Mailer::Result::Sent:
+        setStatus(QStringLiteral("Váš e-mail byl úspěšně doručen..."));
+        c_.dialogs.messageBox(
+            QStringLiteral("Váš e-mail byl úspěšně doručen do redakce diskmagu "
+                           "Engine\r\n\r\nDěkujeme Vám za váš zájem o náš diskmag"),
+            QStringLiteral("E-mail byl odeslán"), platform::MsgIcon::Information,
+            platform::MsgButtons::Ok);
+        hide();
         break;
     }
-    setStatus(QStringLiteral("Váš e-mail byl úspěšně doručen..."));
-    c_.dialogs.messageBox(QStringLiteral("Váš e-mail byl úspěšně doručen do redakce diskmagu "
-                                         "Engine\r\n\r\nDěkujeme Vám za váš zájem o náš diskmag"),
-                          QStringLiteral("E-mail byl odeslán"), MsgIcon::Information,
-                          platform::MsgButtons::Ok);
-    hide();
+    emit sendFinished();
 }
 
 void TFrm_Email::Btn_ClearClick() {
@@ -243,11 +285,14 @@ TFrmTel::TFrmTel(CommContext context, platform::SerialPort& port, std::array<QSt
     Btn_Dial = placed(new QPushButton(QStringLiteral("Vyt&očit"), this), 16, 56, 65, 25);
     Btn_Dial->setDefault(true);
     Btn_Reset = placed(new QPushButton(QStringLiteral("&Reset"), this), 88, 56, 65, 25);
+    Btn_Reset->setAutoDefault(false);
     const char* keys[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "0", "#"};
     for (int i = 0; i < 12; ++i) {
         auto* b = placed(new QPushButton(QString::fromLatin1(keys[i]), this), 16 + 48 * (i % 3),
                          96 + 40 * (i / 3), 41, 33);
         b->setFont(arial(true, false));
+        // Return dials, whichever key had the focus.
+        b->setAutoDefault(false);
         b->setObjectName(i < 9 ? QStringLiteral("Btn_%1").arg(i + 1)
                                : QString::fromLatin1(i == 9    ? "Btn_Hv"
                                                      : i == 10 ? "Btn_0"
@@ -283,9 +328,9 @@ void TFrmTel::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
 }
 
-void TFrmTel::closeEvent(QCloseEvent* e) {
+void TFrmTel::reject() {
     FormClose();
-    QDialog::closeEvent(e);
+    QDialog::reject();
 }
 
 void TFrmTel::FormShow() {
@@ -345,6 +390,7 @@ void TFrmTel::PridejTlacitka() {
         if (caption.isEmpty())
             break;
         auto* b = placed(new QPushButton(caption, GroupBox1), 8, 16 + 25 * (n - 1), 153, 25);
+        b->setAutoDefault(false);
         b->setObjectName(QStringLiteral("Tlacitko_%1").arg(n));
         connect(b, &QPushButton::clicked, this,
                 [this, name = b->objectName()] { TlacitkoKlik(name); });

@@ -20,6 +20,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QStatusBar;
+class QThread;
 
 namespace vellora::comm {
 
@@ -38,11 +39,16 @@ public:
     TFrm_Email(CommContext context, platform::Mailer& mailer, platform::Network& network,
                platform::UserInfo& user, QString smtpHost, int smtpPort, QWidget* parent = nullptr);
 
+    ~TFrm_Email() override;
+
     void FormShow();
+    // Checks the fields and starts the send on a thread of its own; the
+    // outcome comes back to the window when the server has answered.
     void Btn_SendClick();
     void Btn_ClearClick();
     void Btn_StornoClick();
     QString status() const;
+    bool sending() const { return worker_ != nullptr; }
 
     QLineEdit* Txt_Name;
     QLineEdit* Txt_Email;
@@ -53,6 +59,10 @@ public:
     QPushButton* Btn_Storno;
     QStatusBar* StatusBar1;
 
+signals:
+    // A send has ended and its outcome has been shown.
+    void sendFinished();
+
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -61,6 +71,8 @@ private:
     void setStatus(const QString& text);
     void play(const char* key);
     void fail(const QString& title, const QString& text, platform::MsgIcon icon, QWidget* focus);
+    void sendFailed();
+    void finishSend(platform::Mailer::Result result);
 
     CommContext c_;
     platform::Mailer& mailer_;
@@ -69,6 +81,7 @@ private:
     QString host_;
     int port_;
     QLabel* statusText_;
+    QThread* worker_ = nullptr;
 };
 
 // The modem component: dials a number with one AT line and hangs up with
@@ -120,9 +133,11 @@ public:
     QRadioButton* Rb_P;
     TDialer Dialer1;
 
+    // Every way of closing the window (its close button, Esc) ends here.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

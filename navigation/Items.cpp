@@ -4,6 +4,7 @@
 #include "config/ShellTarget.h"
 #include "config/Text.h"
 #include "navigation/Navigation.h"
+#include "platform/Opening.h"
 
 namespace vellora::navigation {
 
@@ -70,8 +71,8 @@ void Navigation::ItemKlik(screen::SceneControl* sender) {
         const auto target = config::shellTarget(argument, issue_.issueDir());
         if (!target)
             return;
-        platform_.desktop->minimise();
-        platform_.shell->open(*target, false);
+        platform::openInFront(*platform_.desktop, *platform_.shell, *platform_.dialogs, *target,
+                              false);
     } else if (command == u"DMTEXT") {
         const QString path = issue_.dataFile(QStringLiteral("Texts"), argument);
         if (config::fileExists(path))
@@ -112,8 +113,7 @@ void Navigation::ShowInternet(const QString& address) {
             QStringLiteral("Právě pracujete v režimu OFF-LINE.\r\n\r\nChcete se nyní připojit?"),
             QStringLiteral("Pracujete OFF-LINE")))
         return;
-    platform_.desktop->minimise();
-    platform_.shell->open(*target, true);
+    platform::openInFront(*platform_.desktop, *platform_.shell, *platform_.dialogs, *target, true);
 }
 
 void Navigation::ShowCDPlayer() {

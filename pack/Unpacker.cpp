@@ -1,13 +1,49 @@
 #include "pack/Unpacker.h"
 
+#include "config/Paths.h"
 #include "config/Text.h"
 #include "config/WorkFolder.h"
+#include "platform/Opening.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QThread>
 #include <QUrl>
+#include <memory>
 
 namespace vellora::pack {
+
+namespace {
+
+// Runs a step of the RAR library (which may take seconds on a large entry)
+// beside the GUI: the gauge and the progress list go on painting, while the
+// reader's clicks and keys wait, as they did while the step held the GUI.
+template <typename Step> auto besideGui(Step step) -> decltype(step()) {
+    auto* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return step();
+    decltype(step()) result{};
+    QEventLoop loop;
+    std::unique_ptr<QThread> worker(QThread::create([&] { result = step(); }));
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    return result;
+}
+
+// A gauge fed from the step's own thread moves on the GUI's.
+void onGuiThread(const std::function<void(int)>& gauge, int percent) {
+    auto* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        return gauge(percent);
+    QMetaObject::invokeMethod(
+        app, [gauge, percent] { gauge(percent); }, Qt::QueuedConnection);
+}
+
+} // namespace
 
 Unpacker::Unpacker(platform::RarArchive& rar, platform::Dialogs& dialogs, platform::Shell& shell,
                    platform::Desktop& desktop, QByteArray packPassword)
@@ -86,7 +122,8 @@ QString Unpacker::GetRunFile(const QString& comment, const QString& target) {
         return {};
     const qsizetype close = comment.indexOf(u']');
     const QString program = close > 5 ? comment.mid(5, close - 5) : QString();
-    return target + u'/' + program;
+    // Written on systems that ignore letter case and put "\" between folders.
+    return program.isEmpty() ? QString() : config::findInFolder(target, program);
 }
 
 bool Unpacker::extract(const QString& archive, const QString& target,
@@ -98,13 +135,25 @@ bool Unpacker::extract(const QString& archive, const QString& target,
         return false;
     }
     const qint64 size = info.size();
-    if (const int opened = rar_.open(archive); opened != 0) {
+    if (const int opened = besideGui([&] { return rar_.open(archive); }); opened != 0) {
         ArchiveOpenError(opened, archive);
         return false;
     }
+    // When the archive is checked whole before it is unpacked, the check
+    // fills the first half of the gauge and the unpacking the second.
+    bool checked = false;
+    const auto move = [&](quint64 done, int from, int span) {
+        if (startUp && gauge && size > 0)
+            onGuiThread(gauge, from + int(std::min<quint64>(done * quint64(span) / quint64(size),
+                                                            quint64(span))));
+    };
+    rar_.onChecked = [&](quint64 done) {
+        checked = true;
+        move(done, 0, 50);
+    };
     platform::RarEntry entry;
     quint64 total = 0;
-    int result = rar_.readHeader(entry);
+    int result = besideGui([&] { return rar_.readHeader(entry); });
     while (result == 0) {
         if (!startUp && progress_) {
             progress_->addLine(QStringLiteral("Dekomprimuji ") + entry.name +
@@ -115,6 +164,7 @@ bool Unpacker::extract(const QString& archive, const QString& target,
         if (startUp && !(entry.flags & platform::RarEntry::kDirectory) &&
             !(entry.flags & platform::RarEntry::kEncrypted)) {
             rar_.close();
+            rar_.onChecked = nullptr;
             dialogs_.messageBox(QStringLiteral("Byla zjištěna nepřípustná modifikace souboru ") +
                                     config::namePart(archive) +
                                     QStringLiteral("\r\n\r\nObnovte původní soubor a spusťte "
@@ -125,7 +175,7 @@ bool Unpacker::extract(const QString& archive, const QString& target,
             return false;
         }
         rar_.setPassword(startUp ? password_ : QByteArray());
-        if (const int done = rar_.extract(target); done != 0) {
+        if (const int done = besideGui([&] { return rar_.extract(target); }); done != 0) {
             if (!startUp && progress_)
                 progress_->appendToLast(ArchiveProcessError(done));
             break;
@@ -133,11 +183,14 @@ bool Unpacker::extract(const QString& archive, const QString& target,
         if (!startUp && progress_)
             progress_->replaceLast(
                 QStringLiteral("Dekomprimuji ") + entry.name + QStringLiteral("......OK"), true);
-        result = rar_.readHeader(entry);
+        result = besideGui([&] { return rar_.readHeader(entry); });
         total += entry.packedSize;
-        if (startUp && gauge && size > 0)
-            gauge(static_cast<int>(std::min<quint64>(total * 100 / quint64(size), 100)));
+        if (checked)
+            move(total, 50, 50);
+        else
+            move(total, 0, 100);
     }
+    rar_.onChecked = nullptr;
     if (!startUp && progress_)
         progress_->addLine(QStringLiteral("probíhá zavírání archívu..."));
     const QString comment = rar_.commentComplete() ? rar_.comment() : QString();
@@ -166,7 +219,7 @@ void Unpacker::offerToRun(const QString& target, const QString& comment) {
                                     config::namePart(program) + QStringLiteral(" ?"),
                                 QStringLiteral("Dekomprimátor"), platform::MsgIcon::Question,
                                 platform::MsgButtons::YesNo) == platform::MsgAnswer::Yes)
-            shell_.open(QUrl::fromLocalFile(real), false);
+            platform::openInFront(desktop_, shell_, dialogs_, QUrl::fromLocalFile(real), false);
         else
             desktop_.bringToFront();
         return;

@@ -1,5 +1,6 @@
 #include "pack/Windows.h"
 
+#include "screen/Cursors.h"
 #include "screen/Modal.h"
 
 #include <QComboBox>
@@ -51,10 +52,12 @@ void TFrmDekom::appendToLast(const QString& text) {
 }
 
 TFrmCopy::TFrmCopy(Unpacker& unpacker, TFrmDekom& progress, config::IssueConfig& issue,
-                   audio::Sound& sound, platform::Dialogs& dialogs, QWidget* parent)
+                   audio::Sound& sound, platform::Dialogs& dialogs, screen::CursorTable& cursors,
+                   QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      unpacker_(unpacker), progress_(progress), issue_(issue), sound_(sound), dialogs_(dialogs) {
+      unpacker_(unpacker), progress_(progress), issue_(issue), sound_(sound), dialogs_(dialogs),
+      cursors_(cursors) {
     setObjectName(QStringLiteral("FrmCopy"));
     setWindowTitle(QStringLiteral("Dekomprimace souboru"));
     screen::classicWindow(this, 340, 309);
@@ -109,6 +112,10 @@ void TFrmCopy::Lst_DirChange() {
 void TFrmCopy::open(const QString& source, const QString& folder) {
     Txt_Source->setText(source);
     setFolder(folder);
+    // The issue's cursors come from the unpacked data, which is there only
+    // once the reader has started.
+    screen::ZmenKurzory(cursors_, issue_, this);
+    screen::ZmenKurzory(cursors_, issue_, &progress_);
     screen::execAboveReader(*this);
 }
 

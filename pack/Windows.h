@@ -3,6 +3,7 @@
 #include "audio/Sound.h"
 #include "config/IssueConfig.h"
 #include "pack/Unpacker.h"
+#include "screen/CursorTable.h"
 
 #include <QDialog>
 
@@ -34,7 +35,8 @@ class TFrmCopy : public QDialog, public ArchiveDialog {
     Q_OBJECT
 public:
     TFrmCopy(Unpacker& unpacker, TFrmDekom& progress, config::IssueConfig& issue,
-             audio::Sound& sound, platform::Dialogs& dialogs, QWidget* parent = nullptr);
+             audio::Sound& sound, platform::Dialogs& dialogs, screen::CursorTable& cursors,
+             QWidget* parent = nullptr);
 
     void open(const QString& source, const QString& folder) override;
     void showAgain() override { show(); }
@@ -64,6 +66,7 @@ private:
     config::IssueConfig& issue_;
     audio::Sound& sound_;
     platform::Dialogs& dialogs_;
+    screen::CursorTable& cursors_;
     QString folder_;
 };
 

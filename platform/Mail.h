@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace vellora::platform {
 
@@ -24,7 +25,11 @@ public:
         Failed,        // anything after the connection
     };
     virtual ~Mailer() = default;
-    virtual Result send(const MailDelivery& delivery) = 0;
+    // Blocks until the server has the message or the attempt has failed;
+    // connected is called, on the sending thread, once the server has
+    // answered. Safe to call from a thread of its own.
+    virtual Result send(const MailDelivery& delivery,
+                        const std::function<void()>& connected = {}) = 0;
 };
 
 // A serial port written to and never read: the modem of the phone dialer.

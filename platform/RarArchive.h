@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace vellora::platform {
 
@@ -33,6 +34,11 @@ public:
     // making missing folders; names that would leave the folder stay in it.
     virtual int extract(const QString& targetFolder) = 0;
     virtual void close() = 0;
+
+    // An archive may be checked whole before its first entry is unpacked;
+    // this is told, on the thread the archive is used on, how many packed
+    // bytes have been checked so far.
+    std::function<void(quint64 packedBytes)> onChecked;
 };
 
 } // namespace vellora::platform

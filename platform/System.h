@@ -17,11 +17,12 @@ public:
 };
 
 // Hands a file or an address to the desktop's opener; never through a
-// command shell. Targets from an issue pass shellTarget() first.
+// command shell. Targets from an issue pass shellTarget() first. False when
+// the desktop says it cannot open the target.
 class Shell {
 public:
     virtual ~Shell() = default;
-    virtual void open(const QUrl& target, bool maximised) = 0;
+    virtual bool open(const QUrl& target, bool maximised) = 0;
 };
 
 class Network {

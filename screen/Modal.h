@@ -28,8 +28,8 @@ inline void classicWindow(QWidget* w, int width, int height) {
 }
 
 // Shows a dialog modally above the full-screen reader: centred on the
-// screen, on top, and holding the keyboard while it is up (the reader's main
-// window holds it otherwise and gets it back afterwards).
+// screen and on top; while the reader holds the keyboard, the dialog in
+// front gets it.
 int execAboveReader(QDialog& dialog);
 
 } // namespace vellora::screen

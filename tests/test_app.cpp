@@ -73,10 +73,7 @@ TEST(Options, AnIssueNamedByItsFolderPackOrEngineIni) {
         {{dir + "/Engine.pak"}, dir, false, false},
         {{dir + "/Sys/Engine.ini"}, dir, true, false},
         {{dir, "/develope"}, dir, true, false},
-        {{dir + "/notes.txt"}, "", false, true},
-        {{dir + "/missing"}, "", false, true},
-        {{"relative-nothing"}, "", false, true},
-        {{dir + "/Sys"}, "", false, true}, // a folder without an issue
+        {{"--bogus", dir}, "", false, true},
     };
     for (const auto& c : cases) {
         const auto o = app::parseOptions(c.args, "/exe");
@@ -86,11 +83,38 @@ TEST(Options, AnIssueNamedByItsFolderPackOrEngineIni) {
         EXPECT_EQ(o.issueDir, c.issueDir) << c.args.join(' ').toStdString();
         EXPECT_EQ(o.developMode, c.dev) << c.args.join(' ').toStdString();
         EXPECT_TRUE(o.issueNamed);
+        EXPECT_EQ(app::issueProblem(o), QString());
     }
     EXPECT_FALSE(app::parseOptions({}, "/exe").issueNamed);
+}
+
+TEST(Options, APathWithNoIssueIsNoUsageErrorButSaysWhatIsMissing) {
+    TempIssue issue;
+    issue.write("notes.txt", "x");
+    issue.write("Sys/Engine.ini", "[Main]\r\n");
     // A link pointing at itself is no issue either.
     QFile::link(issue.file("loop"), issue.file("loop"));
-    EXPECT_FALSE(app::parseOptions({issue.file("loop")}, "/exe").error.isEmpty());
+    const struct {
+        QString arg;
+        const char* problem;
+    } cases[] = {
+        {issue.file("notes.txt"), "soubor není Engine.pak ani Sys/Engine.ini"},
+        {issue.file("missing"), "složka neexistuje"},
+        {issue.file("Sys"), "chybí Engine.pak"},
+        {issue.file("loop"), "složka neexistuje"},
+    };
+    for (const auto& c : cases) {
+        const auto o = app::parseOptions({c.arg}, "/exe");
+        EXPECT_TRUE(o.error.isEmpty()) << c.arg.toStdString();
+        EXPECT_TRUE(o.issueNamed);
+        EXPECT_EQ(app::issueProblem(o), QString::fromUtf8(c.problem)) << c.arg.toStdString();
+        EXPECT_EQ(app::noIssueMessage(o, app::issueProblem(o)),
+                  QString::fromUtf8("Diskmag nelze spustit: %1 není číslo diskmagu (%2).")
+                      .arg(o.issueDir, QString::fromUtf8(c.problem)));
+    }
+    // The word with no folder in it is taken from the current folder.
+    EXPECT_EQ(app::parseOptions({"relative-nothing"}, "/exe").issueDir,
+              QDir::current().absoluteFilePath("relative-nothing"));
 }
 
 TEST(Options, WithNoIssueTheReaderIsAskedForItsFolder) {
@@ -141,15 +165,15 @@ TEST(IssueProblem, NamesWhatIsMissing) {
     } cases[] = {
         {dev.path(), true, ""},
         {packed.path(), false, ""},
-        {empty.path(), true, "Sys/Engine.ini is missing"},
-        {empty.path(), false, "Engine.pak is missing"},
-        {dev.path() + "/nowhere", true, "the folder does not exist"},
+        {empty.path(), true, "chybí Sys/Engine.ini"},
+        {empty.path(), false, "chybí Engine.pak"},
+        {dev.path() + "/nowhere", true, "složka neexistuje"},
     };
     for (const auto& c : cases) {
         app::StartOptions o;
         o.issueDir = c.dir;
         o.developMode = c.develop;
-        EXPECT_EQ(app::issueProblem(o), QString::fromLatin1(c.problem)) << c.dir.toStdString();
+        EXPECT_EQ(app::issueProblem(o), QString::fromUtf8(c.problem)) << c.dir.toStdString();
     }
 }
 

@@ -35,6 +35,7 @@ struct Audio {
     SeededRandom random;
     config::IssueConfig cfg{issue.path(), true, config::Codepage(), fake.preferences};
     audio::AudioEngine engine{cfg, lib, fake.dialogs, random, cd};
+    screen::CursorTable cursors;
 
     explicit Audio(const QByteArray& ini = {}) {
         issue.write("Sys/Engine.ini", ini);
@@ -317,8 +318,9 @@ TEST(Engine, ShutdownAndTheVideoHandOver) {
                                              "lib.stop", "lib.free", "lib.stop", "Stop_CD"}));
     a.fake.log.calls.clear();
     a.engine.RestoreAudioAfterVideo(saved);
-    EXPECT_EQ(a.lib.musicVolume, 30);
-    EXPECT_EQ(a.lib.sampleVolume, 50);
+    // The reader's own volumes, not those of a fresh start.
+    EXPECT_EQ(a.lib.musicVolume, 80);
+    EXPECT_EQ(a.lib.sampleVolume, 90);
     EXPECT_EQ(a.fake.log.matching("Hrat_CD"), QStringList{"Hrat_CD:1"});
     EXPECT_EQ(a.played().size(), 1); // the next piece
 
@@ -406,7 +408,7 @@ TEST(OptionsDialog, ShowsTheSwitchesAndActsOnThem) {
     Audio a("[EventsSounds]\r\ndmOKClick=ok\r\ndmCancelClick=storno\r\n");
     a.sounds({"ok.wav", "storno.wav"});
     a.engine.Bass_Inicializace();
-    audio::TFrmOption dialog(a.cfg, a.engine);
+    audio::TFrmOption dialog(a.cfg, a.engine, a.cursors);
     a.engine.setOptionsWindow(&dialog);
     EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Nastavení diskmagu"));
     EXPECT_EQ(dialog.size(), QSize(404, 198));

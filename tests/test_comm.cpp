@@ -7,13 +7,17 @@
 #include "support/TempIssue.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
+#include <QTimer>
 #include <arpa/inet.h>
+#include <atomic>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -29,8 +33,10 @@ namespace {
 struct RecordingMailer : platform::Mailer {
     std::vector<platform::MailDelivery> sent;
     Result answer = Result::Sent;
-    Result send(const platform::MailDelivery& d) override {
+    Result send(const platform::MailDelivery& d, const std::function<void()>& connected) override {
         sent.push_back(d);
+        if (connected)
+            connected();
         return answer;
     }
 };
@@ -44,6 +50,16 @@ struct Email : test::IssueWithFakes {
         window = std::make_unique<comm::TFrm_Email>(
             comm::CommContext{cfg, sound, fake.dialogs, cursors}, mailer, fake.network, fake.user,
             "smtp.example.org", 25);
+    }
+    // Send, and wait for the outcome the window shows.
+    void send() {
+        QEventLoop wait;
+        QObject::connect(window.get(), &comm::TFrm_Email::sendFinished, &wait, &QEventLoop::quit);
+        QTimer::singleShot(5000, &wait, &QEventLoop::quit);
+        window->Btn_SendClick();
+        if (window->sending())
+            wait.exec();
+        EXPECT_FALSE(window->sending());
     }
     void fill(const QString& name, const QString& subject, const QString& text) {
         window->Txt_Name->setText(name);
@@ -85,7 +101,7 @@ TEST(Email, ChecksRunInTheirOrderAndStopAtTheFirst) {
     for (const auto& c : cases) {
         Email e(c.ini);
         e.fill(QString::fromUtf8(c.name), QString::fromUtf8(c.subject), QString::fromUtf8(c.text));
-        e.window->Btn_SendClick();
+        e.send();
         ASSERT_EQ(e.fake.dialogs.shown.size(), 1u) << c.title;
         EXPECT_EQ(e.fake.dialogs.shown[0].caption, QString::fromUtf8(c.title));
     }
@@ -96,7 +112,7 @@ TEST(Email, OfflineNoSendsNothingAndTheOutcomesReachTheStatusBar) {
     off.fake.network.online = false;
     off.fake.dialogs.setNextAnswer(platform::MsgAnswer::No);
     off.fill("Jan", "Ahoj", "Text");
-    off.window->Btn_SendClick();
+    off.send();
     EXPECT_TRUE(off.mailer.sent.empty());
     EXPECT_TRUE(off.fake.log.matching("sound").isEmpty());
     EXPECT_EQ(off.window->status(),
@@ -117,7 +133,7 @@ TEST(Email, OfflineNoSendsNothingAndTheOutcomesReachTheStatusBar) {
         Email e;
         e.mailer.answer = o.result;
         e.fill("Jan", "Ahoj", "Text");
-        e.window->Btn_SendClick();
+        e.send();
         EXPECT_EQ(e.window->status(), QString::fromUtf8(o.status));
         ASSERT_EQ(e.fake.dialogs.shown.size(), 1u);
         EXPECT_EQ(e.fake.dialogs.shown[0].caption, QString::fromUtf8(o.title));
@@ -126,6 +142,50 @@ TEST(Email, OfflineNoSendsNothingAndTheOutcomesReachTheStatusBar) {
         EXPECT_EQ(e.mailer.sent[0].host, QStringLiteral("smtp.example.org"));
         EXPECT_EQ(e.mailer.sent[0].envelopeTo, QList<QByteArray>{"redakce@example.org"});
     }
+}
+
+TEST(Email, TheSendRunsBesideTheWindowAndASecondPressWaitsForIt) {
+    // A server that answers, then holds the message until the test lets go.
+    struct SlowMailer : platform::Mailer {
+        std::atomic<int> calls = 0;
+        std::atomic<bool> release = false;
+        Result send(const platform::MailDelivery&,
+                    const std::function<void()>& connected) override {
+            ++calls;
+            connected();
+            while (!release)
+                QThread::msleep(5);
+            return Result::Sent;
+        }
+    };
+    Email e;
+    SlowMailer slow;
+    auto window = std::make_unique<comm::TFrm_Email>(
+        comm::CommContext{e.cfg, e.sound, e.fake.dialogs, e.cursors}, slow, e.fake.network,
+        e.fake.user, "smtp.example.org", 25);
+    window->Txt_Name->setText("Jan");
+    window->Txt_Subject->setText("Ahoj");
+    window->Memo1->setPlainText("Text");
+    window->Btn_SendClick();
+    ASSERT_TRUE(window->sending());
+    EXPECT_EQ(window->status(), QString::fromUtf8("Pokus o připojení..."));
+    for (int i = 0; i < 200 && window->status() != u"Spojení navázano...probíhá posílání e-mailu";
+         ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(window->status(), QString::fromUtf8("Spojení navázano...probíhá posílání e-mailu"));
+    window->Btn_SendClick();
+    EXPECT_EQ(slow.calls, 1);
+    EXPECT_TRUE(e.fake.dialogs.shown.empty());
+
+    QEventLoop wait;
+    QObject::connect(window.get(), &comm::TFrm_Email::sendFinished, &wait, &QEventLoop::quit);
+    slow.release = true;
+    wait.exec();
+    EXPECT_EQ(window->status(), QString::fromUtf8("Váš e-mail byl úspěšně doručen..."));
+    ASSERT_EQ(e.fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(slow.calls, 1);
 }
 
 TEST(Email, TheMessageIsUtf8AndLineBreaksInFieldsAreRefused) {
@@ -160,7 +220,7 @@ TEST(Email, TheMessageIsUtf8AndLineBreaksInFieldsAreRefused) {
     }
     Email e;
     e.fill("Jan", "Hi\r\nBcc: victim@example.org", "T");
-    e.window->Btn_SendClick();
+    e.send();
     EXPECT_TRUE(e.mailer.sent.empty());
     EXPECT_EQ(e.fake.dialogs.shown.back().caption,
               QString::fromUtf8("Chyba při odesílání e-mailu"));

@@ -165,6 +165,21 @@ TEST(Items, CommandsActByTheirWord) {
     }
 }
 
+TEST(Items, ATargetTheDesktopCannotOpenIsReportedAndTheReaderComesBack) {
+    Screen s("[Items]\r\n1=0,0,r.gif,,,,DMFILE,docs/a.pdf\r\n2=0,0,r.gif,,,,DMINTERNET,http://"
+             "x.org/\r\n");
+    s.issue.write("docs/a.pdf", "%PDF");
+    s.fake.shell.opens = false;
+    const QString file = QFileInfo(s.issue.path()).canonicalFilePath() + "/docs/a.pdf";
+    for (const auto& [item, target] : {std::pair{"Item_1", file}, {"Item_2", "http://x.org/"}}) {
+        s.fake.log.calls.clear();
+        s.nav->ItemKlik(s.control(item));
+        EXPECT_EQ(s.fake.log.matching("desktop"),
+                  (QStringList{"desktop.minimise", "desktop.bringToFront"}));
+        EXPECT_EQ(s.fake.dialogs.shown.back().text, QStringLiteral("Nelze otevřít ") + target);
+    }
+}
+
 TEST(Items, InternetOfflineCdPlayerAndPictureShow) {
     Screen s("[Items]\r\n1=0,0,r.gif,,,,DMINTERNET,http://x/\r\n2=0,0,r.gif,,,,DMCDPLAYER,\r\n"
              "3=0,0,r.gif,,,r.gif,DMPICFS,\r\n4=0,0,r.gif,,,gone.jpg,DMPICFS,\r\n");

@@ -139,6 +139,7 @@ TEST(Installer, ListsEachEntryAndOffersTheProgramItNames) {
         bool asked;
     } cases[] = {
         {"RUN=[hra/spust.sh]\r\nA game", true}, {"run=[spust.sh", false}, // no closing bracket
+        {"run=[HRA\\Spust.SH]", true},         // letter case and "\" as other systems write them
         {"A game. run=[hra/spust.sh]", false}, // not at the start: a wrong name
         {"run=[../../etc/passwd]", false},      {"", false},
     };
@@ -162,6 +163,8 @@ TEST(Installer, ListsEachEntryAndOffersTheProgramItNames) {
         if (c.asked) {
             EXPECT_EQ(box.text, QString::fromUtf8("Dekomprimace dokončena !\r\n\r\nChcete nyní "
                                                   "spustit soubor spust.sh ?"));
+            // The reader steps aside first, so the program comes up in front.
+            EXPECT_EQ(in.fake.log.matching("desktop.minimise").size(), 1);
             EXPECT_EQ(in.fake.log.matching("shell.open"),
                       QStringList{"shell.open:" +
                                   QUrl::fromLocalFile(
@@ -205,7 +208,7 @@ TEST(Installer, GetRunFileTakesTheNameAsTheCommentWritesIt) {
         {"run=[setup.sh]", "T/setup.sh"},
         {"RUN=[bin/go]rest", "T/bin/go"},
         {"x run=[a]", "T/=[a"}, // from the sixth character, wherever the instruction is
-        {"run=[]", "T/"},
+        {"run=[]", ""},
         {"no instruction", ""},
     };
     for (const auto& c : cases)
@@ -223,7 +226,8 @@ TEST(ArchiveDialog, ChecksItsFieldsThenUnpacks) {
     test::FakeSound sound(in.fake.log);
     config::IssueConfig cfg(issue.path(), true, config::Codepage(), in.fake.preferences);
     pack::TFrmDekom progress;
-    pack::TFrmCopy dialog(in.unpacker, progress, cfg, sound, in.fake.dialogs);
+    screen::CursorTable cursors;
+    pack::TFrmCopy dialog(in.unpacker, progress, cfg, sound, in.fake.dialogs, cursors);
     in.unpacker.setProgressList(&progress);
     EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Dekomprimace souboru"));
 

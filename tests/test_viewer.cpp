@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace vellora;
 using vellora::test::TempIssue;
@@ -22,8 +23,12 @@ struct ScriptedPlayer : platform::VideoPlayer {
     QString openError;
     Mode state = Mode::NotReady;
     QStringList calls;
+    // Runs while the player waits for the file, as events do in its wait.
+    std::function<void()> whileOpening;
     QString open(const QString& path) override {
         calls << "open:" + QFileInfo(path).fileName();
+        if (auto during = std::exchange(whileOpening, nullptr))
+            during();
         if (openError.isEmpty())
             state = Mode::Stopped;
         return openError;
@@ -150,6 +155,38 @@ TEST(Video, PlaysWithoutTheMusicAndGivesItBackAtTheEnd) {
     QCoreApplication::sendEvent(v.pic.get(), &esc);
     EXPECT_FALSE(v.pic->isVisible());
     EXPECT_EQ(v.fake.log.matching("RestoreAudioAfterVideo").size(), 3);
+}
+
+TEST(Video, AVideoOpeningOrOnShowIgnoresAnotherAndAShowLeavesTheMusicAlone) {
+    Viewer v;
+    // A double-click: the second arrives while the first is being opened.
+    v.player.whileOpening = [&] { v.pic->ShowVideo(v.issue.file("Videos/film.avi")); };
+    v.pic->ShowVideo(v.issue.file("Videos/film.avi"));
+    v.pic->ShowVideo(v.issue.file("Videos/film.avi")); // and a click while it plays
+    EXPECT_EQ(v.player.calls, (QStringList{"open:film.avi", "play"}));
+    EXPECT_TRUE(v.fake.dialogs.shown.empty());
+    // The end is noticed twice (the player's notice and the timer's poll):
+    // the music comes back once.
+    v.player.finish();
+    v.pic->Tmr_AviTimer();
+    v.pic->close();
+    EXPECT_EQ(v.fake.log.matching("RestoreAudioAfterVideo").size(), 1);
+
+    // Each later video plays as the first did.
+    for (int i = 0; i < 3; ++i) {
+        v.pic->ShowVideo(v.issue.file("Videos/film.avi"));
+        EXPECT_TRUE(v.pic->videoShown);
+        v.player.finish();
+        EXPECT_FALSE(v.pic->isVisible());
+    }
+    EXPECT_EQ(v.fake.log.matching("RestoreAudioAfterVideo").size(), 4);
+
+    // A picture show and the intro never took the music: closing them leaves
+    // it as it was.
+    v.fake.log.calls.clear();
+    v.show({"a.jpg", "b.jpg"});
+    v.pic->close();
+    EXPECT_TRUE(v.fake.log.matching("Audio").isEmpty());
 }
 
 TEST(Video, AFileThePlayerCannotOpenIsReportedAndNothingElseHappens) {

@@ -153,9 +153,6 @@ void TFrmPic::showWindow() {
     showFullScreen();
     raise();
     activateWindow();
-    // The main window holds the keyboard; Esc must reach the viewer.
-    if (QWidget::keyboardGrabber())
-        grabKeyboard();
     view_->update();
     // Shown while the reader starts, the main window may come up over it
     // once the event loop runs: the viewer stays in front.
@@ -163,7 +160,6 @@ void TFrmPic::showWindow() {
         if (open_) {
             raise();
             activateWindow();
-            grabKeyboard();
         }
     });
 }
@@ -239,8 +235,15 @@ void TFrmPic::Img_PicMouseUp(Qt::MouseButton button) {
 }
 
 void TFrmPic::ShowVideo(const QString& path) {
+    // A video already opening or on show keeps the screen: a second click
+    // (or a double-click on its link) changes nothing.
+    if (openingVideo_ || (open_ && videoShown))
+        return;
+    openingVideo_ = true;
+    const QString error = player_.open(path);
+    openingVideo_ = false;
     // A file the player cannot open is reported; nothing else happens.
-    if (const QString error = player_.open(path); !error.isEmpty()) {
+    if (!error.isEmpty()) {
         dialogs_.messageBox(error, QString(), platform::MsgIcon::Error, platform::MsgButtons::Ok);
         return;
     }
@@ -251,6 +254,7 @@ void TFrmPic::ShowVideo(const QString& path) {
     scene_.find(QStringLiteral("Lst_Dsp"))->visible = true;
     showWindow();
     SavedMusic = sound_.ReleaseAudioForVideo();
+    audioReleased_ = true;
     player_.play();
     Tmr_Avi.start();
 }
@@ -278,13 +282,17 @@ void TFrmPic::FormClose() {
         mode == platform::VideoPlayer::Mode::Playing)
         player_.close();
     Tmr_Avi.stop();
-    sound_.RestoreAudioAfterVideo(SavedMusic);
+    // Only a video took the music away: a picture show or the intro leaves
+    // it playing where it was, and the music comes back once per video.
+    if (audioReleased_) {
+        audioReleased_ = false;
+        sound_.RestoreAudioAfterVideo(SavedMusic);
+    }
     PicPos = 0;
     videoShown = false;
     scene_.find(QStringLiteral("Lst_Dsp"))->visible = false;
     if (open_) {
         open_ = false;
-        releaseKeyboard();
         hide();
         desktop_.bringToFront();
     }

@@ -71,6 +71,10 @@ private:
     screen::SceneControl* prev_ = nullptr;
     QImage frame_;
     bool open_ = false;
+    // A video is being opened: the player waits for it in a loop of its own.
+    bool openingVideo_ = false;
+    // The music and the CD were let go for the video on show.
+    bool audioReleased_ = false;
 };
 
 } // namespace vellora::viewer

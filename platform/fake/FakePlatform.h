@@ -113,9 +113,11 @@ public:
 class FakeShell : public Shell {
 public:
     explicit FakeShell(CallLog& log) : log_(log) {}
-    void open(const QUrl& target, bool maximised) override {
+    bool open(const QUrl& target, bool maximised) override {
         log_.add(QStringLiteral("shell.open:%1%2").arg(target.toString(), maximised ? ":max" : ""));
+        return opens;
     }
+    bool opens = true; // what the desktop answers
 
 private:
     CallLog& log_;

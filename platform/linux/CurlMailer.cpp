@@ -21,6 +21,16 @@ size_t readMessage(char* buffer, size_t size, size_t count, void* user) {
     return size_t(n);
 }
 
+// The first line the server sends is its greeting: the connection stands.
+int watchServer(CURL*, curl_infotype type, char*, size_t, void* user) {
+    auto* connected = static_cast<std::function<void()>*>(user);
+    if (type == CURLINFO_HEADER_IN && *connected) {
+        (*connected)();
+        *connected = nullptr;
+    }
+    return 0;
+}
+
 } // namespace
 
 CurlMailer::CurlMailer() {
@@ -31,7 +41,7 @@ CurlMailer::~CurlMailer() {
     curl_global_cleanup();
 }
 
-Mailer::Result CurlMailer::send(const MailDelivery& d) {
+Mailer::Result CurlMailer::send(const MailDelivery& d, const std::function<void()>& connected) {
     CURL* curl = curl_easy_init();
     if (!curl)
         return Result::Failed;
@@ -52,6 +62,13 @@ Mailer::Result CurlMailer::send(const MailDelivery& d) {
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     // Only SMTP: the host setting may not turn this into another protocol.
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp");
+    std::function<void()> onGreeting = connected;
+    if (onGreeting) {
+        // The debug hook sees the server's lines; nothing is printed.
+        curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, watchServer);
+        curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &onGreeting);
+        curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    }
     const CURLcode code = curl_easy_perform(curl);
     curl_slist_free_all(to);
     curl_easy_cleanup(curl);

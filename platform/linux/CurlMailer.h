@@ -10,7 +10,7 @@ class CurlMailer : public Mailer {
 public:
     CurlMailer();
     ~CurlMailer() override;
-    Result send(const MailDelivery& delivery) override;
+    Result send(const MailDelivery& delivery, const std::function<void()>& connected = {}) override;
     int connectTimeoutSeconds = 10;
     int totalTimeoutSeconds = 60;
 };

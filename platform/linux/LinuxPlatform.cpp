@@ -17,6 +17,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <cerrno>
 #include <csignal>
@@ -112,17 +113,8 @@ MsgAnswer LinuxDialogs::messageBox(const QString& text, const QString& caption, 
                           s.answer);
     box.setDefaultButton(made.front().first);
 
-    // The reader's main window holds the keyboard grab; the box needs the
-    // keys while it is up, and the grab goes back afterwards.
-    QWidget* grabber = QWidget::keyboardGrabber();
-    box.show();
-    if (grabber)
-        box.grabKeyboard();
+    // While the reader holds the keyboard, the box in front gets it.
     exec(box);
-    if (grabber) {
-        box.releaseKeyboard();
-        grabber->grabKeyboard();
-    }
     for (const auto& [button, answer] : made)
         if (box.clickedButton() == button)
             return answer;
@@ -175,6 +167,106 @@ MsgAnswer ConsoleDialogs::messageBox(const QString& text, const QString& caption
     return buttonsFor(buttons).front().answer;
 }
 
+void KeyboardHolder::hold() {
+    if (!filtering_) {
+        qApp->installEventFilter(this);
+        filtering_ = true;
+    }
+    holding_ = true;
+    retries_ = 0;
+    grabFront();
+}
+
+void KeyboardHolder::release() {
+    holding_ = false;
+    if (grabbed_)
+        grabbed_->setKeyboardGrabEnabled(false);
+    grabbed_ = nullptr;
+}
+
+namespace {
+
+// Windows that take part in the hold; popups and tooltips carry their own.
+bool isReaderWindow(QObject* object) {
+    auto* w = qobject_cast<QWidget*>(object);
+    if (!w || !w->isWindow())
+        return false;
+    switch (w->windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Tool:
+    case Qt::Sheet:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QWidget* KeyboardHolder::front() const {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it)
+        if (*it && (*it)->isVisible() && !(*it)->isMinimized())
+            return *it;
+    return nullptr;
+}
+
+bool KeyboardHolder::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::WindowActivate:
+        if (isReaderWindow(watched)) {
+            auto* w = static_cast<QWidget*>(watched);
+            std::erase_if(order_, [w](const QPointer<QWidget>& p) { return !p || p == w; });
+            order_.emplace_back(w);
+            if (holding_ && event->type() == QEvent::Show)
+                schedule();
+        }
+        break;
+    case QEvent::Hide:
+        // A closing popup takes Qt's grab away with it: the window in front
+        // gets the keyboard back once the popup is gone.
+        if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow() && holding_)
+            schedule();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void KeyboardHolder::schedule(int delayMs) {
+    if (scheduled_)
+        return;
+    scheduled_ = true;
+    QTimer::singleShot(delayMs, this, [this] {
+        scheduled_ = false;
+        grabFront();
+    });
+}
+
+void KeyboardHolder::grabFront() {
+    // An open drop-down list holds the keyboard itself until it closes.
+    if (!holding_ || QApplication::activePopupWidget())
+        return;
+    QWidget* w = front();
+    if (!w)
+        return;
+    w->activateWindow();
+    QWindow* window = w->windowHandle();
+    if (window && window->setKeyboardGrabEnabled(true)) {
+        grabbed_ = window;
+        retries_ = 0;
+        return;
+    }
+    // A window just shown is not on screen yet, and the window system grabs
+    // only for one that is: try again shortly.
+    if (++retries_ <= 40)
+        schedule(25);
+}
+
 void LinuxDesktop::takeOver(QObject* mainObject) {
     auto* mainWindow = qobject_cast<QWidget*>(mainObject);
     if (window_ != mainWindow) {
@@ -192,41 +284,32 @@ void LinuxDesktop::takeOver(QObject* mainObject) {
         window_->setGeometry(screen->geometry());
     window_->showFullScreen();
     window_->raise();
-    grab();
-    // The grab only holds once the window is on screen: take it again when
-    // the event loop has shown it.
-    QTimer::singleShot(0, window_, [this] {
-        if (taken_ && window_ && window_->isVisible())
-            grab();
-    });
     taken_ = true;
-}
-
-void LinuxDesktop::grab() {
-    window_->activateWindow();
-    window_->grabKeyboard();
+    keyboard_.hold();
 }
 
 void LinuxDesktop::giveBack() {
     if (!taken_ || !window_)
         return;
     taken_ = false;
-    window_->releaseKeyboard();
+    keyboard_.release();
     window_->hide();
 }
 
 void LinuxDesktop::bringToFront() {
     if (!window_)
         return;
+    if (window_->isMinimized())
+        window_->showFullScreen();
     window_->raise();
     if (taken_)
-        grab();
+        keyboard_.hold();
 }
 
 void LinuxDesktop::minimise() {
     if (!window_)
         return;
-    window_->releaseKeyboard();
+    keyboard_.release();
     window_->showMinimized();
 }
 
@@ -237,15 +320,19 @@ bool LinuxDesktop::eventFilter(QObject* watched, QEvent* event) {
         QTimer::singleShot(0, window_, [this] {
             if (taken_ && window_) {
                 window_->showFullScreen();
-                grab();
+                keyboard_.hold();
             }
         });
+    // Activated again after another program had the screen.
+    if (watched == window_ && taken_ && event->type() == QEvent::WindowActivate &&
+        !keyboard_.holding())
+        keyboard_.hold();
     return false;
 }
 
-void LinuxShell::open(const QUrl& target, bool) {
+bool LinuxShell::open(const QUrl& target, bool) {
     // The desktop's opener starts its program directly, not through a shell.
-    QDesktopServices::openUrl(target);
+    return QDesktopServices::openUrl(target);
 }
 
 bool LinuxNetwork::connected() {

@@ -10,6 +10,7 @@
 class QDialog;
 class QFileDialog;
 class QSocketNotifier;
+class QWindow;
 
 namespace vellora::platform {
 
@@ -36,9 +37,41 @@ public:
                          MsgButtons buttons) override;
 };
 
+// While the reader holds the desktop, the keyboard is held for the reader's
+// window in front: the main window, or whatever window of the reader's
+// stands above it (a box, the e-mail window, the viewer). The hold is the
+// window system's grab on that window, so the desktop's task-switching keys
+// reach the reader; Qt then hands each key to that window's focused control,
+// as in any window.
+class KeyboardHolder : public QObject {
+public:
+    // Starts holding (again) for the window in front.
+    void hold();
+    // Lets the keyboard go: the desktop is given back or another program
+    // is in front.
+    void release();
+    bool holding() const { return holding_; }
+    // The reader's window that gets the keys while the keyboard is held.
+    QWidget* front() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void schedule(int delayMs = 0);
+    void grabFront();
+
+    std::vector<QPointer<QWidget>> order_; // the reader's windows, front last
+    QPointer<QWindow> grabbed_;
+    bool holding_ = false;
+    bool filtering_ = false;
+    bool scheduled_ = false;
+    int retries_ = 0;
+};
+
 // A modern desktop has no work area or task bar to take away: the reader's
-// main window goes full screen above everything and grabs the keyboard, so the
-// desktop's task-switching keys reach the reader instead.
+// main window goes full screen above everything and holds the keyboard, so
+// the desktop's task-switching keys reach the reader instead.
 class LinuxDesktop : public QObject, public Desktop {
 public:
     void takeOver(QObject* mainWindow) override;
@@ -50,9 +83,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void grab();
-
     QPointer<QWidget> window_;
+    KeyboardHolder keyboard_;
     bool taken_ = false;
 };
 
@@ -81,7 +113,7 @@ public:
 
 class LinuxShell : public Shell {
 public:
-    void open(const QUrl& target, bool maximised) override;
+    bool open(const QUrl& target, bool maximised) override;
 };
 
 class LinuxNetwork : public Network {

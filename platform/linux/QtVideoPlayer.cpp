@@ -28,29 +28,29 @@ QtVideoPlayer::QtVideoPlayer() {
 
 QtVideoPlayer::~QtVideoPlayer() {
     close();
+    // No event loop will run to let the last player go.
+    delete retired_;
 }
 
 QString QtVideoPlayer::open(const QString& path) {
     close();
     if (!QFileInfo(path).isFile())
         return QStringLiteral("Soubor %1 nelze otevřít").arg(path);
-    player_ = std::make_unique<QMediaPlayer>();
-    sink_ = std::make_unique<QVideoSink>();
-    player_->setVideoSink(sink_.get());
-    if (!QMediaDevices::audioOutputs().isEmpty()) {
-        audio_ = std::make_unique<QAudioOutput>();
-        player_->setAudioOutput(audio_.get());
-    }
+    player_ = new QMediaPlayer;
+    sink_ = new QVideoSink(player_);
+    player_->setVideoSink(sink_);
+    if (!QMediaDevices::audioOutputs().isEmpty())
+        player_->setAudioOutput(new QAudioOutput(player_));
     QEventLoop wait;
     QTimer limit;
     limit.setSingleShot(true);
     connect(&limit, &QTimer::timeout, &wait, &QEventLoop::quit);
-    connect(player_.get(), &QMediaPlayer::mediaStatusChanged, &wait,
+    connect(player_, &QMediaPlayer::mediaStatusChanged, &wait,
             [&wait](QMediaPlayer::MediaStatus s) {
                 if (s != QMediaPlayer::LoadingMedia && s != QMediaPlayer::NoMedia)
                     wait.quit();
             });
-    connect(player_.get(), &QMediaPlayer::errorOccurred, &wait, &QEventLoop::quit);
+    connect(player_, &QMediaPlayer::errorOccurred, &wait, &QEventLoop::quit);
     player_->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
     limit.start(kOpenMs);
     if (player_->mediaStatus() == QMediaPlayer::LoadingMedia)
@@ -66,17 +66,16 @@ QString QtVideoPlayer::open(const QString& path) {
         close();
         return error.isEmpty() ? QStringLiteral("Video nelze otevřít") : error;
     }
-    connect(sink_.get(), &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& f) {
+    connect(sink_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& f) {
         framed_ = true;
         if (onFrame && f.isValid())
             onFrame(f.toImage());
     });
-    connect(player_.get(), &QMediaPlayer::mediaStatusChanged, this,
-            [this](QMediaPlayer::MediaStatus s) {
-                if (s == QMediaPlayer::EndOfMedia)
-                    end({});
-            });
-    connect(player_.get(), &QMediaPlayer::errorOccurred, this,
+    connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
+        if (s == QMediaPlayer::EndOfMedia)
+            end({});
+    });
+    connect(player_, &QMediaPlayer::errorOccurred, this,
             [this](QMediaPlayer::Error, const QString& text) { end(text); });
     return {};
 }
@@ -99,8 +98,15 @@ void QtVideoPlayer::end(const QString& error) {
     watchdog_.stop();
     if (player_)
         player_->stop();
-    if (onNotify)
-        onNotify(error);
+    // The viewer answers by closing the player: not while it is still
+    // emitting the notice.
+    QMetaObject::invokeMethod(
+        this,
+        [this, error] {
+            if (onNotify)
+                onNotify(error);
+        },
+        Qt::QueuedConnection);
 }
 
 void QtVideoPlayer::close() {
@@ -110,9 +116,11 @@ void QtVideoPlayer::close() {
     player_->disconnect(this);
     sink_->disconnect(this);
     player_->stop();
-    player_.reset();
-    sink_.reset();
-    audio_.reset();
+    delete retired_;
+    retired_ = player_;
+    player_->deleteLater();
+    player_ = nullptr;
+    sink_ = nullptr;
 }
 
 } // namespace vellora::platform

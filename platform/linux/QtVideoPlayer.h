@@ -3,8 +3,8 @@
 #include "platform/VideoPlayer.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
-#include <memory>
 
 class QAudioOutput;
 class QMediaPlayer;
@@ -27,9 +27,11 @@ public:
 private:
     void end(const QString& error);
 
-    std::unique_ptr<QMediaPlayer> player_;
-    std::unique_ptr<QVideoSink> sink_;
-    std::unique_ptr<QAudioOutput> audio_;
+    // The sink and the audio output belong to the player; a player is let go
+    // through the event loop, never inside one of its own notifications.
+    QMediaPlayer* player_ = nullptr;
+    QVideoSink* sink_ = nullptr;
+    QPointer<QMediaPlayer> retired_;
     // A decoder that is missing plays on without a picture: a video that
     // shows no frame for this long has failed.
     QTimer watchdog_;

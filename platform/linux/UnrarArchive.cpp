@@ -1,6 +1,7 @@
 #include "platform/linux/UnrarArchive.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <climits>
@@ -95,13 +96,39 @@ int UnrarArchive::probedEntries() {
     probe.start(probe_, {QStringLiteral("--probe-rar"), path_});
     if (!probe.waitForStarted(10000))
         return safeEntries_;
-    probe.waitForFinished(-1);
+    // Each line is "entries bytes": the entries got through so far and their
+    // packed size. A probe silent for this long is stuck on the archive.
+    constexpr int kSilentMs = 30000;
+    int good = 0;
+    QElapsedTimer silent;
+    silent.start();
+    QByteArray pending;
+    for (;;) {
+        const bool running = probe.state() != QProcess::NotRunning;
+        if (running)
+            probe.waitForReadyRead(100);
+        pending += probe.readAllStandardOutput();
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            const QList<QByteArray> fields = pending.left(end).trimmed().split(' ');
+            pending.remove(0, end + 1);
+            good = fields.value(0).toInt();
+            silent.restart();
+            if (onChecked)
+                onChecked(fields.value(1).toULongLong());
+        }
+        if (!running)
+            break;
+        if (silent.elapsed() > kSilentMs) {
+            probe.kill();
+            probe.waitForFinished(1000);
+            return safeEntries_ = good;
+        }
+    }
     if (probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
         return safeEntries_;
     // It crashed (or a sanitizer ended it): the entries it reported before
     // are the safe ones.
-    const QList<QByteArray> lines = probe.readAllStandardOutput().trimmed().split('\n');
-    safeEntries_ = lines.isEmpty() ? 0 : lines.last().toInt();
+    safeEntries_ = good;
     return safeEntries_;
 }
 
@@ -117,11 +144,13 @@ int UnrarArchive::runProbe(const QString& archive) {
         return 0;
     RarEntry entry;
     int good = 0;
+    quint64 bytes = 0;
     while (rar.readHeader(entry) == ERAR_SUCCESS) {
         rar.setPassword(password);
         if (rar.extract(scratch.path()) != ERAR_SUCCESS)
             break;
-        std::printf("%d\n", ++good);
+        bytes += entry.packedSize;
+        std::printf("%d %llu\n", ++good, static_cast<unsigned long long>(bytes));
         std::fflush(stdout);
     }
     return 0;

@@ -14,7 +14,8 @@ pid=$!
 wait_window "Chyba" "a missing issue showed no message"
 xdotool key Return
 expect_end "the missing issue's message" 1
-grep -q "the folder does not exist" "$work/reader.log" || fail "stderr does not say what is missing"
+grep -q "není číslo diskmagu (složka neexistuje)" "$work/reader.log" ||
+  fail "stderr does not say what is missing"
 
 # No sound device: the reader asks, and Storno ends it before it starts.
 SDL_AUDIODRIVER=no-such-driver "$reader" --issue "$issue" /develope >"$work/reader.log" 2>&1 &
