@@ -160,6 +160,11 @@ int main(int argc, char** argv) {
             return 1;
     }
 
+    // Every window draws in software. Qt Multimedia would otherwise set up a
+    // GL context for converting the first video frame, which on a slow
+    // machine holds the GUI so long that the player (which hands each frame
+    // over through the GUI) gives the stream up as broken.
+    QApplication::setAttribute(Qt::AA_ForceRasterWidgets);
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Mossbridge"));
     // The reader speaks Czech: so do the standard buttons of Qt's own boxes

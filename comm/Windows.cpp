@@ -342,6 +342,8 @@ void TFrmTel::FormShow() {
     Cb_Port->setCurrentIndex(ok && n >= 1 && n <= 4 ? n - 1 : 3);
     const bool tone = c_.issue.ReadSRD(QStringLiteral("Dial"), QStringLiteral("Tone")) == u"Tone";
     (tone ? Rb_T : Rb_P)->setChecked(true);
+    // A number can be typed at once.
+    Txt_Tel->setFocus();
 }
 
 void TFrmTel::FormClose() {

@@ -202,35 +202,71 @@ TEST(Video, AFileThePlayerCannotOpenIsReportedAndNothingElseHappens) {
 // The real player on videos made by GStreamer's own test sources.
 TEST(QtVideoPlayer, PlaysAVideoToItsEndAndRefusesWhatIsNone) {
     TempIssue dir;
-    const QString avi = dir.file("test.avi");
-    QProcess gst;
-    gst.start("gst-launch-1.0", {"-q", "videotestsrc", "num-buffers=15", "!",
-                                 "video/x-raw,width=160,height=120,framerate=25/1", "!", "jpegenc",
-                                 "!", "avimux", "!", "filesink", "location=" + avi});
-    ASSERT_TRUE(gst.waitForFinished(60000));
-    ASSERT_TRUE(QFileInfo(avi).size() > 0);
+    // A video alone, and one with a sound track as the demo's has.
+    const QStringList videos[] = {
+        {"videotestsrc", "num-buffers=15", "!", "video/x-raw,width=160,height=120,framerate=25/1",
+         "!", "jpegenc", "!", "avimux", "!", "filesink"},
+        {"videotestsrc",
+         "num-buffers=15",
+         "!",
+         "video/x-raw,width=160,height=120,framerate=25/1",
+         "!",
+         "jpegenc",
+         "!",
+         "avimux",
+         "name=mux",
+         "!",
+         "filesink",
+         "location=@",
+         "audiotestsrc",
+         "num-buffers=15",
+         "samplesperbuffer=882",
+         "!",
+         "audio/x-raw,rate=22050,channels=1",
+         "!",
+         "audioconvert",
+         "!",
+         "mux."},
+    };
+    for (int i = 0; i < 2; ++i) {
+        const QString avi = dir.file(QStringLiteral("test%1.avi").arg(i));
+        QStringList args = {"-q"};
+        for (const QString& a : videos[i])
+            args << (a == u"location=@" ? "location=" + avi : a);
+        if (!args.contains("location=" + avi))
+            args << "location=" + avi;
+        QProcess gst;
+        gst.start("gst-launch-1.0", args);
+        ASSERT_TRUE(gst.waitForFinished(60000));
+        ASSERT_TRUE(QFileInfo(avi).size() > 0) << i;
+
+        platform::QtVideoPlayer player;
+        int frames = 0;
+        bool ended = false;
+        QString error;
+        player.onFrame = [&](const QImage& f) { frames += f.isNull() ? 0 : 1; };
+        player.onNotify = [&](const QString& e) {
+            ended = true;
+            error = e;
+        };
+        // Twice: a player that has played one video plays the next.
+        for (int round = 0; round < 2; ++round) {
+            ended = false;
+            ASSERT_EQ(player.open(avi), QString()) << i;
+            player.play();
+            QElapsedTimer t;
+            t.start();
+            while (!ended && t.elapsed() < 10000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            EXPECT_TRUE(ended) << i;
+            EXPECT_EQ(error, QString()) << i;
+            EXPECT_GT(frames, 0) << i;
+            EXPECT_NE(player.mode(), platform::VideoPlayer::Mode::Playing);
+            player.close();
+        }
+    }
 
     platform::QtVideoPlayer player;
-    int frames = 0;
-    bool ended = false;
-    QString error;
-    player.onFrame = [&](const QImage& f) { frames += f.isNull() ? 0 : 1; };
-    player.onNotify = [&](const QString& e) {
-        ended = true;
-        error = e;
-    };
-    ASSERT_EQ(player.open(avi), QString());
-    player.play();
-    QElapsedTimer t;
-    t.start();
-    while (!ended && t.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(error, QString());
-    EXPECT_GT(frames, 0);
-    EXPECT_NE(player.mode(), platform::VideoPlayer::Mode::Playing);
-    player.close();
-
     dir.write("text.avi", "RIFF....AVI not really a video");
     EXPECT_NE(player.open(dir.file("text.avi")), QString());
     EXPECT_NE(player.open(dir.file("missing.avi")), QString());

@@ -112,6 +112,11 @@ MsgAnswer LinuxDialogs::messageBox(const QString& text, const QString& caption, 
         made.emplace_back(box.addButton(QString::fromUtf8(s.caption), QMessageBox::AcceptRole),
                           s.answer);
     box.setDefaultButton(made.front().first);
+    // Esc gives the answer of a box closed without a button.
+    const MsgAnswer onEscape = escapeAnswer(specs);
+    for (const auto& [button, answer] : made)
+        if (answer == onEscape)
+            box.setEscapeButton(button);
 
     // While the reader holds the keyboard, the box in front gets it.
     exec(box);
@@ -223,6 +228,19 @@ bool KeyboardHolder::eventFilter(QObject* watched, QEvent* event) {
             order_.emplace_back(w);
             if (holding_ && event->type() == QEvent::Show)
                 schedule();
+        }
+        break;
+    case QEvent::MouseButtonPress:
+        // A click on one of the reader's windows gives it the keyboard, as a
+        // desktop gives it to the window clicked.
+        if (auto* w = qobject_cast<QWidget*>(watched);
+            w && holding_ && !QApplication::activeModalWidget() && isReaderWindow(w->window()) &&
+            w->window() != front()) {
+            QWidget* clicked = w->window();
+            std::erase_if(order_,
+                          [clicked](const QPointer<QWidget>& p) { return !p || p == clicked; });
+            order_.emplace_back(clicked);
+            schedule();
         }
         break;
     case QEvent::Hide:

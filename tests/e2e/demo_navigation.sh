@@ -7,10 +7,6 @@ issue=$2
 . "$(dirname "$0")/lib.sh"
 start_x
 
-# Screen point of a point of the 800x600 screen.
-at() { echo $(($1 * 128 / 100)) $(($2 * 128 / 100)); }
-move() { xdotool mousemove $(at "$1" "$2"); }
-shot() { import -window root "$work/$1.png" 2>/dev/null || fail "no screenshot"; }
 # The colour of a screen pixel of the 800x600 screen, as "r,g,b".
 pixel() {
   convert "$work/$1.png" -crop 1x1+$(($2 * 128 / 100))+$(($3 * 128 / 100)) \

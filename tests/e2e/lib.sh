@@ -4,7 +4,8 @@ set -u
 work=$(mktemp -d)
 pid=""
 xpid=""
-trap 'kill $pid $xpid 2>/dev/null; rm -rf "$work"' EXIT
+helpers=""
+trap 'kill $pid $helpers $xpid 2>/dev/null; rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*"; cat "$work/reader.log" 2>/dev/null; exit 1; }
 
@@ -19,6 +20,10 @@ start_x() {
   export DISPLAY=$display
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   unset QT_QPA_PLATFORM
+  # The reader's own settings come from this test alone: none of the
+  # developer's (a stored pack password, a mail server) reach it.
+  for v in $(env | sed -n 's/^\(VELLORA_[A-Z0-9_]*\)=.*/\1/p'); do unset "$v"; done
+  export VELLORA_SETTINGS=$work/vellora.ini
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(dirname "$0")/../lsan.supp}
   export XDG_CONFIG_HOME=$work/config
   # The per-user lock and working folder of these readers, apart from any
@@ -95,3 +100,42 @@ expect_end() { # what ended it, exit status wanted
   [ "$status" -eq "$2" ] || fail "exit status $status after $1, wanted $2"
 }
 expect_clean_end() { expect_end "$1" 0; }
+
+# Runs a helper (a mail server, a modem) for the test's length.
+helper() { # command...
+  "$@" >>"$work/helpers.log" 2>&1 &
+  helpers="$helpers $!"
+}
+
+# Screen point of a point of the 800x600 screen.
+at() { echo $(($1 * 128 / 100)) $(($2 * 128 / 100)); }
+move() { xdotool mousemove $(at "$1" "$2"); }
+click_at() { move "$1" "$2"; xdotool click 1; }
+shot() { import -window root "$work/$1.png" 2>/dev/null || fail "no screenshot"; }
+
+# Whether a window with this title is on screen.
+shown() { xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
+wait_shown() { # title, what
+  for _ in $(seq 75); do shown "$1" && return 0; sleep 0.2; done
+  fail "$2"
+}
+wait_gone() { # title, what
+  for _ in $(seq 75); do shown "$1" || return 0; sleep 0.2; done
+  fail "$2"
+}
+# Esc reached the main window: it asks whether to end the reader.
+no_quit_question() { # what
+  sleep 0.5
+  shown "Ukončení diskmagu" && fail "$1 asked to end the reader"
+  return 0
+}
+
+# The middle of the first link of a kind on an article's page, as the page
+# tool lays it out, on the 800x600 screen (the page's column 4 is the
+# panel's left edge at 200, its top the panel's top at 88).
+link_at() { # article, kind
+  "$reader" --page-info "$1" --issue "$issue" /develope 2>/dev/null |
+    python3 -c 'import json,sys
+l=[l for l in json.load(sys.stdin)["links"] if l["kind"]==sys.argv[1]][0]
+print(196 + (l["left"]+l["right"])//2, 88 + (l["top"]+l["bottom"])//2)' "$2"
+}
