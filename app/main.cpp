@@ -173,6 +173,11 @@ int main(int argc, char** argv) {
     if (qtCzech.load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtCzech);
+    // Every window is made at the screen's scale, the CD player (made with
+    // the sound) and the folder question included.
+    if (!options.headless())
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            app::scaleInterfaceToScreen(screen->size());
     if (askIssue) {
         platform::LinuxDialogs dialogs;
         if (!app::askForIssue(options, dialogs, config::ProgramSettings::recentIssues())) {
@@ -194,8 +199,6 @@ int main(int argc, char** argv) {
     }
     if (options.headless())
         return app::runPageTool(options, root.issue, root.linux.bundle(true), root.pageTools());
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        app::scaleInterfaceToScreen(screen->size());
     if (!issueProblem.isEmpty()) {
         root.linux.dialogs.messageBox(app::noIssueMessage(options, issueProblem),
                                       QStringLiteral("Chyba"), platform::MsgIcon::Error,

@@ -153,7 +153,9 @@ bool Unpacker::extract(const QString& archive, const QString& target,
     };
     platform::RarEntry entry;
     quint64 total = 0;
-    int result = besideGui([&] { return rar_.readHeader(entry); });
+    // Reading a header is quick; opening the archive and unpacking an entry
+    // are what take time.
+    int result = rar_.readHeader(entry);
     while (result == 0) {
         if (!startUp && progress_) {
             progress_->addLine(QStringLiteral("Dekomprimuji ") + entry.name +
@@ -183,7 +185,7 @@ bool Unpacker::extract(const QString& archive, const QString& target,
         if (!startUp && progress_)
             progress_->replaceLast(
                 QStringLiteral("Dekomprimuji ") + entry.name + QStringLiteral("......OK"), true);
-        result = besideGui([&] { return rar_.readHeader(entry); });
+        result = rar_.readHeader(entry);
         total += entry.packedSize;
         if (checked)
             move(total, 50, 50);

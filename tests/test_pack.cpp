@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace vellora;
@@ -266,11 +268,20 @@ TEST(DataPack, AnEntryThatCrashesTheLibraryCostsTheEntryNotTheReader) {
     EXPECT_TRUE(in.fake.dialogs.shown.empty());
     EXPECT_EQ(in.gauge.back(), 100);
 
-    // A healthy pack goes through the probe untouched.
+    // A healthy pack goes through the probe untouched, and the gauge moves
+    // all the way: the check fills its first half, the unpacking the second.
     Packed p;
-    const QString pack = p.make("Engine.pak", {{"a.txt", "a"}, {"b.txt", "b"}}, {"-p" + kPassword});
+    QByteArray noise(200 * 1024, '\0');
+    QRandomGenerator(42).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    const QString pack = p.make("Engine.pak", {{"a.txt", "a"}, {"b.txt", "b"}, {"c.bin", noise}},
+                                {"-p" + kPassword});
     Install ok;
     ok.rar.setProbe(VELLORA_READER);
     ASSERT_TRUE(ok.startUp(pack, dir.file("ok")));
     EXPECT_EQ(content(dir.file("ok/b.txt")), QByteArray("b"));
+    EXPECT_TRUE(std::is_sorted(ok.gauge.begin(), ok.gauge.end()));
+    EXPECT_TRUE(std::any_of(ok.gauge.begin(), ok.gauge.end(), [](int g) {
+        return g > 0 && g <= 50;
+    })) << "the check moved nothing";
+    EXPECT_EQ(ok.gauge.back(), 100);
 }

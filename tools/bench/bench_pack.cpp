@@ -11,8 +11,10 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <sys/resource.h>
 #include <vector>
 
@@ -72,5 +74,57 @@ int main(int argc, char** argv) {
                 "ratio %.2f (goal >= 0.95); peak memory %ld MB\n",
                 mb, mb / ours[1], qPrintable(unrar), mb / theirs[1], theirs[1] / ours[1],
                 u.ru_maxrss / 1024);
+
+    // The event loop while an archive is installed from the archive dialog,
+    // through the crash-probing helper as the reader does it: the 500 files,
+    // and one file of 50 MB. A timer asks every 5 ms; the longest wait for
+    // it is the longest the window could not paint.
+    QByteArray big(50 * 1024 * 1024, '\0');
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(big.data()), big.size() / 4);
+    QDir().mkpath(dir.filePath("one"));
+    {
+        QFile f(dir.filePath("one/velky.bin"));
+        f.open(QIODevice::WriteOnly);
+        f.write(big);
+    }
+    rar.setWorkingDirectory(dir.filePath("one"));
+    rar.start("rar", {"a", "-idq", "-m1", dir.filePath("velky.rar"), "velky.bin"});
+    rar.waitForFinished(-1);
+    rar.setWorkingDirectory(dir.filePath("src"));
+    rar.start("rar", {"a", "-r", "-idq", dir.filePath("mnoho.rar"), "Texts"});
+    rar.waitForFinished(-1);
+    const auto longestStall = [&](const std::function<void()>& work) {
+        QElapsedTimer since;
+        qint64 longest = 0;
+        QTimer tick;
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout,
+                         [&] { longest = std::max(longest, since.restart()); });
+        since.start();
+        tick.start();
+        work();
+        tick.stop();
+        return std::max(longest, since.elapsed());
+    };
+    const auto idle = longestStall([] {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    });
+    for (const char* name : {"mnoho.rar", "velky.rar"}) {
+        platform::FakePlatform fake;
+        platform::UnrarArchive archive;
+        archive.setProbe(VELLORA_READER);
+        pack::Unpacker unpacker(archive, fake.dialogs, fake.shell, fake.desktop, password);
+        const QString out = dir.filePath("installed");
+        const qint64 stall = longestStall(
+            [&] { unpacker.extractForReader(dir.filePath(QString::fromLatin1(name)), out); });
+        std::printf("event loop while installing %s (%.0f MB): longest stall %lld ms "
+                    "(floor, an idle loop: %lld ms; goal < 100 ms)\n",
+                    name, QFileInfo(dir.filePath(QString::fromLatin1(name))).size() / 1e6, stall,
+                    idle);
+        QDir(out).removeRecursively();
+    }
     return 0;
 }
