@@ -5,7 +5,10 @@
 #include "config/Text.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <numeric>
+#include <unordered_set>
 
 namespace vellora::audio {
 
@@ -120,7 +123,8 @@ bool AudioEngine::musicExists(int n) const {
 // Uniform among the pieces that exist and differ from the last one, like
 // drawing until one fits; but every number is drawn at most once, so a draw
 // that cannot succeed ends. Then the only piece there is plays again, or
-// nothing does.
+// nothing does. The Sounds folder is read once a choice, so any count costs
+// what the folder holds.
 int AudioEngine::randomPiece() {
     const auto count =
         config::strToInt(issue_.ini(QStringLiteral("Main"), QStringLiteral("skladeb")));
@@ -128,15 +132,27 @@ int AudioEngine::randomPiece() {
         return 0;
     int n = *count;
     n = std::min(n, 100000); // an issue's count, not a reason to stall
+    std::unordered_set<int> present;
+    const QDir sounds(QFileInfo(musicFile(1)).absolutePath());
+    for (const QFileInfo& f : sounds.entryInfoList(QDir::Files | QDir::Hidden)) {
+        const QString name = config::asciiUpper(f.fileName());
+        bool ok = false;
+        const int number = name.startsWith(u"HUDBA_") && name.endsWith(u".DMM")
+                               ? name.mid(6, name.size() - 10).toInt(&ok)
+                               : 0;
+        // The name the reader would look up: no sign, no leading zero.
+        if (ok && number >= 1 && number <= n && name == QStringLiteral("HUDBA_%1.DMM").arg(number))
+            present.insert(number);
+    }
     std::vector<int> order(static_cast<std::size_t>(n));
     std::iota(order.begin(), order.end(), 1);
     for (int i = n - 1; i > 0; --i)
         std::swap(order[static_cast<std::size_t>(i)],
                   order[static_cast<std::size_t>(random_.below(i + 1))]);
     for (int candidate : order)
-        if (candidate != LastMusicNumber && musicExists(candidate))
+        if (candidate != LastMusicNumber && present.count(candidate))
             return candidate;
-    if (LastMusicNumber >= 1 && LastMusicNumber <= n && musicExists(LastMusicNumber))
+    if (present.count(LastMusicNumber))
         return LastMusicNumber;
     return 0;
 }

@@ -123,6 +123,9 @@ TEST(Music, RandomNeverRepeatsAndEndsWhenNothingCanBeDrawn) {
         {"[Main]\r\nskladeb=x\r\n", {1}, 0},
         {"[Main]\r\nskladeb=0\r\n", {1}, 0},
         {"[Main]\r\n", {1}, 0},
+        // A huge count with one piece: that piece, found in one look at the
+        // folder whatever the count.
+        {"[Main]\r\nskladeb=100000\r\n", {99999}, 3},
     };
     for (const auto& c : cases) {
         Audio b(c.ini);
@@ -192,9 +195,7 @@ TEST(Sounds, NamesAreNormalisedAsIssuesWriteThem) {
         a.engine.Bass_Inicializace();
         a.engine.Hrat_Wav(QString::fromLatin1(c.name), true);
         const QStringList loads = a.played("lib.sampleLoad:");
-        EXPECT_EQ(loads.value(0),
-                  *c.file ? QFileInfo(QString::fromLatin1(c.file)).fileName() : QString())
-            << c.name;
+        EXPECT_EQ(loads.value(0), QString::fromLatin1(c.file)) << c.name;
         EXPECT_EQ(loads.size(), *c.file ? 1 : 0) << c.name;
     }
     Audio off;

@@ -2,10 +2,13 @@
 // real mix goes to a file, which the tests measure.
 #include "SoundAssets.h"
 #include "platform/linux/SdlSound.h"
+#include "platform/linux/SoundHeader.h"
 #include "support/ScopedEnv.h"
 #include "support/TempIssue.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <QtEndian>
 #include <cmath>
@@ -29,17 +32,26 @@ struct Recorded {
         dir.write(name, bytes);
         return dir.file(name);
     }
+    // The next bytes the disk driver writes to the mix, waited for as they
+    // come rather than for the wall time they take.
+    QByteArray take(qint64 bytes) {
+        const QString path = dir.file("mix.raw");
+        const qint64 from = QFileInfo(path).size();
+        QElapsedTimer waited;
+        waited.start();
+        while (QFileInfo(path).size() < from + bytes && waited.elapsed() < 10000)
+            QThread::msleep(5);
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        f.seek(from);
+        return f.read(bytes);
+    }
     // The mix's loudness (RMS of 16-bit samples) over the given time, once
     // what was mixed before has left the device's buffer.
     double listen(int ms) {
-        QThread::msleep(120);
-        QFile f(dir.file("mix.raw"));
-        f.open(QIODevice::ReadOnly);
-        f.seek(f.size());
-        const qint64 from = f.pos();
-        QThread::msleep(ms);
-        f.seek(from);
-        const QByteArray bytes = f.readAll();
+        const auto forMs = [](int t) { return qint64(t) * 44100 / 1000 * 4; };
+        take(forMs(120));
+        const QByteArray bytes = take(forMs(ms));
         double sum = 0;
         const qint64 n = bytes.size() / 2;
         for (qint64 i = 0; i < n; ++i) {
@@ -208,4 +220,117 @@ TEST(SdlSound, ABrokenImageIsNoDisc) {
     EXPECT_FALSE(lib.cdReady(dir.file("lost.cue")));
     EXPECT_FALSE(lib.cdReady(dir.file("junk.cue")));
     EXPECT_FALSE(lib.cdReady(QString()));
+}
+
+namespace {
+
+void le(QByteArray& b, quint32 v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        b.append(char(v >> (8 * i)));
+}
+
+// A WAV whose header says what the case needs; data holds dataBytes bytes
+// but the chunk claims claimed (the same when 0).
+QByteArray wave(int tag, int channels, quint32 rate, int bits, qint64 dataBytes,
+                quint32 claimed = 0) {
+    QByteArray b = "RIFF";
+    le(b, quint32(36 + dataBytes), 4);
+    b += "WAVEfmt ";
+    le(b, 16, 4);
+    le(b, quint32(tag), 2);
+    le(b, quint32(channels), 2);
+    le(b, rate, 4);
+    le(b, rate * quint32(channels * bits / 8), 4);
+    le(b, quint32(std::max(1, channels * bits / 8)), 2);
+    le(b, quint32(bits), 2);
+    b += "data";
+    le(b, claimed ? claimed : quint32(dataBytes), 4);
+    return b + QByteArray(dataBytes, '\0');
+}
+
+QByteArray oggPage(quint64 granule, const QByteArray& packet) {
+    QByteArray b = "OggS";
+    b.append('\0').append('\2');
+    le(b, quint32(granule), 4);
+    le(b, quint32(granule >> 32), 4);
+    b += QByteArray(12, '\0'); // serial, sequence, checksum
+    b.append(char(1)).append(char(packet.size()));
+    return b + packet;
+}
+
+QByteArray vorbis(int channels, quint32 rate) {
+    QByteArray p = "\x01vorbis";
+    le(p, 0, 4);
+    p.append(char(channels));
+    le(p, rate, 4);
+    return p + QByteArray(14, '\0');
+}
+
+QByteArray flac(quint32 rate, int channels, quint64 total) {
+    QByteArray b = "fLaC";
+    b.append('\x80').append('\0').append('\0').append('\x22'); // last block, STREAMINFO
+    b += QByteArray(10, '\0');
+    b.append(char(rate >> 12)).append(char(rate >> 4));
+    b.append(char((rate & 15) << 4 | (channels - 1) << 1 | 0));
+    b.append(char(0xF0 | (total >> 32 & 15)));
+    le(b, 0, 0);
+    for (int shift : {24, 16, 8, 0})
+        b.append(char(total >> shift));
+    return b + QByteArray(16, '\0');
+}
+
+// Frames of MPEG-1 layer III at 128 kbit/s and 44.1 kHz (417 bytes each).
+QByteArray mp3(int frames) {
+    QByteArray frame("\xFF\xFB\x90\x00", 4);
+    frame += QByteArray(417 - 4, '\0');
+    return frame.repeated(frames);
+}
+
+} // namespace
+
+TEST(SoundHeader, TheHeaderBoundsWhatASoundDecodesTo) {
+    constexpr quint64 kLimit = 64 << 20;
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool known; // the header tells the length
+        quint64 frames;
+        bool fits;
+    } cases[] = {
+        {"a real event sound", wave(1, 1, 22050, 16, 44100), true, 22050, true},
+        {"8 Hz claimed by 16 KB", wave(1, 1, 8, 8, 16384), true, 16384, false},
+        {"a long sound at the lowest rate", wave(1, 1, 4000, 8, 8 << 20), true, 8 << 20, false},
+        {"nine channels", wave(1, 9, 22050, 16, 1800), true, 100, false},
+        {"a data chunk claiming 4 GB", wave(1, 2, 44100, 16, 4000, 0xFFFFFFF0), true, 1000, true},
+        {"IMA ADPCM", wave(0x11, 1, 22050, 4, 1000), true, 2000, true},
+        {"a format the library does not decode", wave(0x55, 2, 44100, 16, 100), false, 0, false},
+        {"Ogg Vorbis", oggPage(0, vorbis(2, 44100)) + oggPage(88200, "x"), true, 88200, true},
+        {"Ogg Vorbis hours long", oggPage(0, vorbis(2, 8000)) + oggPage(1ull << 33, "x"), true,
+         1ull << 33, false},
+        {"FLAC", flac(48000, 2, 48000), true, 48000, true},
+        {"FLAC of unknown length", flac(48000, 2, 0), false, 0, false},
+        {"MP3", mp3(100), true, 115200, true},
+        {"MP3 behind junk", QByteArray(999, 'j') + mp3(10), true, 11520, true},
+        {"no sound at all", QByteArray("plain text, not a sound"), false, 0, false},
+    };
+    for (const auto& c : cases) {
+        const auto header = platform::readSoundHeader(c.bytes);
+        ASSERT_EQ(header.has_value(), c.known) << c.what;
+        if (!header)
+            continue;
+        EXPECT_EQ(header->frames, c.frames) << c.what;
+        EXPECT_EQ(platform::soundFits(*header, kLimit), c.fits) << c.what;
+    }
+}
+
+TEST(SdlSound, ASoundThatWouldDecodeTooLargeIsSilentLikeAMissingOne) {
+    Recorded r;
+    ASSERT_TRUE(r.lib.init());
+    const QString hostile = r.write("pozor.wav", wave(1, 1, 8, 8, 16384));
+    EXPECT_EQ(r.lib.sampleLoad(hostile), 0u);
+    EXPECT_EQ(r.lib.errorCode(), platform::SoundLibrary::kLoadFailed);
+    EXPECT_FALSE(platform::SdlSound::decodesAsSound(hostile));
+    const QString fine = r.write("klik.wav", wave(1, 1, 22050, 16, 4410));
+    EXPECT_NE(r.lib.sampleLoad(fine), 0u);
+    EXPECT_TRUE(platform::SdlSound::decodesAsSound(fine));
 }

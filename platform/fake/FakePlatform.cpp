@@ -78,7 +78,11 @@ void FakeSoundLibrary::setVolumes(int music, int sample) {
 
 quint32 FakeSoundLibrary::load(const char* role, const QString& path) {
     const QString name = path.mid(path.lastIndexOf(u'/') + 1);
-    log_.add(QStringLiteral("lib.%1:%2").arg(QLatin1String(role), name));
+    // The path below the Sounds folder, so a test sees which file of
+    // which folder a name played; a path elsewhere is logged whole.
+    const qsizetype sounds = path.lastIndexOf(QStringLiteral("/Sounds/"), -1, Qt::CaseInsensitive);
+    log_.add(QStringLiteral("lib.%1:%2")
+                 .arg(QLatin1String(role), sounds >= 0 ? path.mid(sounds + 8) : path));
     if (!started || broken.count(name)) {
         error = kLoadFailed;
         return 0;

@@ -1,6 +1,7 @@
 #include "platform/linux/SdlSound.h"
 
 #include "config/Paths.h"
+#include "platform/linux/SoundHeader.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -25,6 +26,10 @@ constexpr int kMaxChannels = 256;
 // memory stays bounded whatever an issue ships.
 constexpr qint64 kMaxModuleBytes = 32 << 20;
 constexpr qint64 kMaxWaveBytes = 16 << 20;
+// A sound is decoded whole, resampled to the mix's rate: a small file that
+// claims a very low rate or a long length would take gigabytes. Far above
+// any real event sound.
+constexpr quint64 kMaxDecodedBytes = 64 << 20;
 
 } // namespace
 
@@ -305,6 +310,10 @@ bool SdlSound::decodesAsSound(const QString& path) {
     const auto bytes = config::readFileUpTo(path, kMaxWaveBytes);
     if (!bytes || bytes->size() < 12)
         return false;
+    // What the reader would refuse to decode does not decode.
+    if (const auto header = readSoundHeader(*bytes);
+        !header || !soundFits(*header, kMaxDecodedBytes))
+        return false;
     if (bytes->startsWith("RIFF") && bytes->mid(8, 4) == "WAVE") {
         SDL_AudioSpec format;
         Uint8* data = nullptr;
@@ -327,7 +336,10 @@ quint32 SdlSound::sampleLoad(const QString& path) {
     const QByteArray bytes =
         open_ ? config::readFileUpTo(path, kMaxWaveBytes).value_or(QByteArray()) : QByteArray();
     Mix_Chunk* chunk = nullptr;
-    if (!bytes.isEmpty())
+    // Only a sound whose header promises a sound of bounded size is decoded;
+    // any other is unreadable, and so silent, like a missing one.
+    const auto header = readSoundHeader(bytes);
+    if (header && soundFits(*header, kMaxDecodedBytes))
         chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.constData(), int(bytes.size())), 1);
     if (!chunk) {
         error_ = kLoadFailed;
