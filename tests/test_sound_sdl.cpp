@@ -207,6 +207,18 @@ TEST(SdlSound, ACdImagePlaysItsTracksIntoTheMix) {
     r.lib.channelStop(0);
     EXPECT_FALSE(r.lib.channelIsActive(0));
     EXPECT_LT(r.listen(200), 1.0);
+    // Next pressed again and again, and the disc let go and opened anew
+    // between: each track's reader is left to end by itself, and the last
+    // track is the one heard.
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(r.lib.cdPlay(1 + i % 3));
+        if (i % 5 == 4) {
+            r.lib.cdFree();
+            ASSERT_TRUE(r.lib.cdInit());
+        }
+    }
+    ASSERT_TRUE(r.lib.cdPlay(2));
+    EXPECT_NEAR(r.listen(200), 6000 / std::sqrt(2.0), 600); // the second track's tone
     r.lib.cdFree();
     r.lib.free();
 }

@@ -12,6 +12,7 @@
 #include <cdio/logging.h>
 #include <condition_variable>
 #include <libopenmpt/libopenmpt.h>
+#include <thread>
 
 namespace vellora::platform {
 
@@ -33,45 +34,59 @@ constexpr quint64 kMaxDecodedBytes = 64 << 20;
 
 } // namespace
 
-// The audio CD: a reader thread fills a ring of samples from the disc, and
-// the mixer adds them to its mix after mixing. The drive is never read on
-// the audio thread.
-struct SdlSound::Cd {
+// The audio CD: the disc's table of contents, read once when it is opened,
+// and the drive, read by one track's thread at a time.
+struct SdlSound::Disc {
+    struct Entry {
+        lsn_t from = CDIO_INVALID_LSN, last = CDIO_INVALID_LSN;
+        bool audio = false;
+    };
     CdIo_t* io = nullptr;
-    std::thread reader;
+    std::mutex reading;
+    int first = 0;
+    std::vector<Entry> tracks;
+
+    ~Disc() {
+        if (io)
+            cdio_destroy(io);
+    }
+};
+
+// A track on play: its thread fills a ring of samples from the disc, and the
+// mixer adds them to its mix after mixing. The drive is never read on the
+// audio thread, nor waited for on the GUI's.
+struct SdlSound::Track {
     std::mutex lock;
     std::condition_variable room;
     std::vector<int16_t> ring = std::vector<int16_t>(44100 * 2); // half a second, stereo
     std::size_t head = 0, filled = 0;
     bool stopping = false;
-    bool readerDone = true;
-    bool playing = false;
+    bool readerDone = false;
+    bool playing = true;
     qint64 framesPlayed = 0;
 
-    ~Cd() {
-        stop();
-        if (io)
-            cdio_destroy(io);
-    }
-    void stop() {
+    // The thread ends after the read in hand, and nothing waits for it.
+    void cancel() {
         {
             std::lock_guard guard(lock);
             stopping = true;
             playing = false;
         }
         room.notify_all();
-        if (reader.joinable())
-            reader.join();
-        std::lock_guard guard(lock);
-        stopping = false;
-        head = filled = 0;
-        framesPlayed = 0;
     }
-    void read(lsn_t from, lsn_t last) {
+    void read(Disc& disc, lsn_t from, lsn_t last) {
         std::vector<int16_t> sector(CDIO_CD_FRAMESIZE_RAW / 2);
         for (lsn_t lsn = from; lsn <= last; ++lsn) {
-            if (cdio_read_audio_sectors(io, sector.data(), lsn, 1) != DRIVER_OP_SUCCESS)
-                break; // a disc taken out, or a bad sector: the track ends here
+            {
+                std::lock_guard drive(disc.reading);
+                {
+                    std::lock_guard guard(lock);
+                    if (stopping)
+                        return;
+                }
+                if (cdio_read_audio_sectors(disc.io, sector.data(), lsn, 1) != DRIVER_OP_SUCCESS)
+                    break; // a disc taken out, or a bad sector: the track ends here
+            }
             std::unique_lock guard(lock);
             room.wait(guard, [&] { return stopping || ring.size() - filled >= sector.size(); });
             if (stopping)
@@ -247,12 +262,28 @@ void SdlSound::render(unsigned char* stream, int len) {
     std::fill(out + done * 2, out + frames * 2, int16_t(0));
 }
 
+std::shared_ptr<SdlSound::Track> SdlSound::playingTrack() {
+    std::lock_guard guard(trackLock_);
+    return track_;
+}
+
+void SdlSound::stopTrack() {
+    std::shared_ptr<Track> track;
+    {
+        std::lock_guard guard(trackLock_);
+        track.swap(track_);
+    }
+    if (track)
+        track->cancel();
+}
+
 bool SdlSound::channelIsActive(quint32 handle) {
     if (handle == 0) {
-        if (!cd_)
+        const auto track = playingTrack();
+        if (!track)
             return false;
-        std::lock_guard guard(cd_->lock);
-        return cd_->playing;
+        std::lock_guard guard(track->lock);
+        return track->playing;
     }
     if (!open_)
         return false;
@@ -268,8 +299,7 @@ bool SdlSound::channelIsActive(quint32 handle) {
 
 void SdlSound::channelStop(quint32 handle) {
     if (handle == 0) {
-        if (cd_)
-            cd_->stop();
+        stopTrack();
         return;
     }
     if (!open_)
@@ -287,10 +317,11 @@ void SdlSound::channelStop(quint32 handle) {
 }
 
 int SdlSound::channelPosition(quint32 handle) {
-    if (handle != 0 || !cd_)
+    const auto track = handle == 0 ? playingTrack() : nullptr;
+    if (!track)
         return 0;
-    std::lock_guard guard(cd_->lock);
-    return int(cd_->framesPlayed * 1000 / kRate);
+    std::lock_guard guard(track->lock);
+    return int(track->framesPlayed * 1000 / kRate);
 }
 
 bool SdlSound::decodesAsMusic(const QString& path) {
@@ -428,39 +459,47 @@ bool SdlSound::cdInit() {
     CdIo_t* io = openCd(cdDevice_);
     if (!io)
         return false;
-    cd_ = std::make_unique<Cd>();
-    cd_->io = io;
+    auto disc = std::make_shared<Disc>();
+    disc->io = io;
+    const track_t first = cdio_get_first_track_num(io), last = cdio_get_last_track_num(io);
+    if (first != CDIO_INVALID_TRACK && last != CDIO_INVALID_TRACK && first <= last) {
+        disc->first = first;
+        for (track_t t = first; t <= last; ++t)
+            disc->tracks.push_back({cdio_get_track_lsn(io, t), cdio_get_track_last_lsn(io, t),
+                                    cdio_get_track_format(io, t) == TRACK_FORMAT_AUDIO});
+    }
+    disc_ = std::move(disc);
     Mix_SetPostMix(&SdlSound::postMix, this);
     return true;
 }
 
 void SdlSound::cdFree() {
-    if (!cd_)
+    if (!disc_)
         return;
     if (open_)
         Mix_SetPostMix(nullptr, nullptr);
-    cd_.reset();
+    stopTrack();
+    // A track's thread still reading keeps the drive open until it ends.
+    disc_.reset();
 }
 
 bool SdlSound::cdPlay(int track) {
-    if (!cd_ || !open_)
+    if (!disc_ || !open_)
         return false;
-    cd_->stop();
-    CdIo_t* io = cd_->io;
-    const track_t first = cdio_get_first_track_num(io), last = cdio_get_last_track_num(io);
-    if (first == CDIO_INVALID_TRACK || track < first || track > last ||
-        cdio_get_track_format(io, track_t(track)) != TRACK_FORMAT_AUDIO)
+    stopTrack();
+    const int index = track - disc_->first;
+    if (disc_->tracks.empty() || index < 0 || index >= int(disc_->tracks.size()))
         return false;
-    const lsn_t from = cdio_get_track_lsn(io, track_t(track));
-    const lsn_t to = cdio_get_track_last_lsn(io, track_t(track));
-    if (from == CDIO_INVALID_LSN || to == CDIO_INVALID_LSN || to < from)
+    const Disc::Entry entry = disc_->tracks[std::size_t(index)];
+    if (!entry.audio || entry.from == CDIO_INVALID_LSN || entry.last == CDIO_INVALID_LSN ||
+        entry.last < entry.from)
         return false;
-    {
-        std::lock_guard guard(cd_->lock);
-        cd_->readerDone = false;
-        cd_->playing = true;
-    }
-    cd_->reader = std::thread([cd = cd_.get(), from, to] { cd->read(from, to); });
+    auto playing = std::make_shared<Track>();
+    std::thread([playing, disc = disc_, entry] {
+        playing->read(*disc, entry.from, entry.last);
+    }).detach();
+    std::lock_guard guard(trackLock_);
+    track_ = std::move(playing);
     return true;
 }
 
@@ -470,7 +509,7 @@ void SdlSound::postMix(void* self, unsigned char* stream, int len) {
 
 // Runs on the audio thread: takes what the reader has put in the ring.
 void SdlSound::mixCd(unsigned char* stream, int len) {
-    Cd* cd = cd_.get();
+    const auto cd = playingTrack();
     if (!cd)
         return;
     auto* out = reinterpret_cast<int16_t*>(stream);

@@ -58,10 +58,18 @@ public:
     void setCdDevice(const QString& device) { cdDevice_ = device; }
 
 private:
-    struct Cd;
+    struct Disc;
+    struct Track;
     void mixCd(unsigned char* stream, int len);
     static void postMix(void* self, unsigned char* stream, int len);
-    std::unique_ptr<Cd> cd_;
+    std::shared_ptr<Track> playingTrack();
+    void stopTrack();
+    // The disc open, and the track on play. Each track is read by a thread
+    // of its own that the GUI never waits for: stopping asks it to end, and
+    // a read stuck on a damaged disc keeps only that thread.
+    std::shared_ptr<Disc> disc_;
+    std::shared_ptr<Track> track_;
+    std::mutex trackLock_; // track_ between the GUI and the audio thread
     QString cdDevice_;
 
     struct Sample {
