@@ -13,9 +13,9 @@
 #include "pack/Windows.h"
 #include "platform/linux/CurlMailer.h"
 #include "platform/linux/LinuxPlatform.h"
-#include "platform/linux/QtSerialPort.h"
 #include "platform/linux/QtVideoPlayer.h"
 #include "platform/linux/SdlSound.h"
+#include "platform/linux/TtySerialPort.h"
 #include "platform/linux/UnrarArchive.h"
 #include "viewer/TFrmPic.h"
 
@@ -55,7 +55,7 @@ struct Composition {
     platform::QtVideoPlayer videoPlayer;
     std::unique_ptr<viewer::TFrmPic> viewer;
     platform::CurlMailer mailer;
-    platform::QtSerialPort serialPort;
+    platform::TtySerialPort serialPort;
     std::unique_ptr<comm::TFrm_Email> email;
     std::unique_ptr<comm::TFrmTel> phone;
     std::unique_ptr<comm::CommWindows> commWindows;

@@ -2,7 +2,7 @@
 #include "comm/Windows.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/linux/CurlMailer.h"
-#include "platform/linux/QtSerialPort.h"
+#include "platform/linux/TtySerialPort.h"
 #include "support/FakeServices.h"
 #include "support/TempIssue.h"
 
@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -240,11 +241,11 @@ struct LoopbackSmtp {
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        EXPECT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
         socklen_t len = sizeof a;
         ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
         port = ntohs(a.sin_port);
-        ::listen(listener, 1);
+        EXPECT_EQ(::listen(listener, 1), 0);
         thread = std::thread([this] { serve(); });
     }
     ~LoopbackSmtp() {
@@ -302,10 +303,8 @@ TEST(CurlMailer, DeliversToAServerAndSaysWhenNoneListens) {
     const auto message =
         comm::composeLetter({"redakce@example.org", "Jan", "", "Ahoj", "Příliš žluťoučký kůň"},
                             QDateTime::currentDateTime(), "id@vellora");
-    int port = 0;
     {
         LoopbackSmtp server;
-        port = server.port;
         EXPECT_EQ(mailer.send({"127.0.0.1",
                                server.port,
                                "redakce@example.org",
@@ -318,9 +317,18 @@ TEST(CurlMailer, DeliversToAServerAndSaysWhenNoneListens) {
             decodeQuotedPrintable(server.received.mid(server.received.indexOf("\r\n\r\n") + 4)),
             QString("Příliš žluťoučký kůň\r\n"));
     }
-    // Nothing listens on that port now: the connection is refused.
-    EXPECT_EQ(mailer.send({"127.0.0.1", port, "a@b.cz", {"a@b.cz"}, *message}),
+    // A port held by a socket that does not listen: the connection is
+    // refused, and no other program can take the port meanwhile.
+    const int held = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    socklen_t len = sizeof a;
+    ::getsockname(held, reinterpret_cast<sockaddr*>(&a), &len);
+    EXPECT_EQ(mailer.send({"127.0.0.1", ntohs(a.sin_port), "a@b.cz", {"a@b.cz"}, *message}),
               platform::Mailer::Result::CannotConnect);
+    ::close(held);
 }
 
 namespace {
@@ -354,7 +362,7 @@ struct Modem {
 };
 
 struct Phone : test::IssueWithFakes {
-    platform::QtSerialPort port;
+    platform::TtySerialPort port;
     Modem modem;
     std::unique_ptr<comm::TFrmTel> window;
     explicit Phone(const QByteArray& ini = {}) {
@@ -370,6 +378,18 @@ struct Phone : test::IssueWithFakes {
 
 TEST(Dialer, WritesTheAtLinesAndCyclesItsCaption) {
     Phone p;
+    // The line as the system left it: raw, 2400 baud, even parity, 7 bits.
+    // The dialer uses it so and leaves it so.
+    const int line = ::open(p.modem.device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(line, 0);
+    termios before{};
+    ::tcgetattr(line, &before);
+    ::cfmakeraw(&before);
+    ::cfsetospeed(&before, B2400);
+    ::cfsetispeed(&before, B2400);
+    before.c_cflag = (before.c_cflag & ~CSIZE) | CS7 | PARENB;
+    ::tcsetattr(line, TCSANOW, &before);
+    ::tcgetattr(line, &before);
     p.window->FormShow();
     EXPECT_EQ(p.window->Cb_Port->currentIndex(), 3); // first run: COM 4, tone
     EXPECT_TRUE(p.window->Rb_T->isChecked());
@@ -385,6 +405,12 @@ TEST(Dialer, WritesTheAtLinesAndCyclesItsCaption) {
     p.window->Btn_DialClick();
     EXPECT_EQ(p.modem.heard(), QByteArray("ATX3DP0123 456\r\n"));
     p.window->Btn_DialClick();
+    termios after{};
+    ::tcgetattr(line, &after);
+    EXPECT_EQ(::cfgetospeed(&after), B2400);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    ::close(line);
 
     // A port that does not open: the message, and the caption turns anyway.
     p.window->Cb_Port->setCurrentIndex(2);

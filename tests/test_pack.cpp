@@ -15,6 +15,8 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vellora;
 using vellora::test::Packed;
@@ -185,21 +187,59 @@ TEST(Installer, EntriesStayInsideTheTarget) {
     Packed p;
     TempIssue outside;
     p.dir.write("src/f.txt", "x");
+    p.dir.write("src/d/x.txt", "through");
     QFile::link("/etc/passwd", p.dir.file("src/link_out"));
     QFile::link("../../../../escape", p.dir.file("src/link_up"));
-    const QString links =
-        p.pack("links.rar", p.dir.file("src"), {"f.txt", "link_out", "link_up"}, {"-ol"});
-    const QString trav = p.pack("trav.rar", p.dir.file("src"), {"f.txt"}, {"-ap../../escape"});
-    for (const QString& archive : {links, trav}) {
+    QFile::link(outside.path(), p.dir.file("src/dirlink"));
+    const QString target = p.dir.file("deep/er/cil");
+    const struct {
+        const char* what;
+        QStringList names, options;
+        bool linkOnDisk; // the target holds a link "d" out of it already
+        bool firstFine;  // f.txt comes first and is unpacked
+    } cases[] = {
+        {"a link to an absolute path", {"f.txt", "link_out"}, {"-ol"}, false, true},
+        {"a link that climbs out", {"f.txt", "link_up"}, {"-ol"}, false, true},
+        {"a link to a folder outside", {"f.txt", "dirlink"}, {"-ol"}, false, true},
+        {"a name that climbs out", {"f.txt"}, {"-ap../../escape"}, false, false},
+        {"a file written through a link on disk", {"f.txt", "d/x.txt"}, {}, true, true},
+    };
+    for (const auto& c : cases) {
+        QDir(p.dir.file("deep")).removeRecursively();
+        QDir(outside.path()).removeRecursively();
+        QDir().mkpath(outside.path());
+        QFile::remove(p.dir.file("c.rar"));
+        const QString archive = p.pack("c.rar", p.dir.file("src"), c.names, c.options);
+        if (c.linkOnDisk) {
+            QDir().mkpath(target);
+            QFile::link(outside.path(), target + "/d");
+        }
         Install in;
-        const QString target = p.dir.file("deep/er/cil");
         in.unpacker.extractForReader(archive, target);
-        // Nothing outside the target folder.
-        EXPECT_FALSE(QFileInfo::exists(p.dir.file("escape"))) << archive.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(p.dir.file("deep/escape")));
-        const QFileInfo out(target + "/link_out");
-        EXPECT_FALSE(out.isSymLink() && !out.symLinkTarget().startsWith(target));
+        // Nothing outside the target folder, and no link in it that leads out.
+        EXPECT_TRUE(QDir(outside.path()).isEmpty()) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(p.dir.file("escape"))) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(p.dir.file("deep/escape"))) << c.what;
+        for (const char* name : {"link_out", "link_up", "dirlink"})
+            EXPECT_FALSE(QFileInfo(target + "/" + name).isSymLink() ||
+                         QFileInfo::exists(target + "/" + name))
+                << c.what << " made " << name;
+        // The refused entry gets the unpacking's error, and the good one
+        // before it is there.
+        EXPECT_EQ(QFileInfo::exists(target + "/f.txt"), c.firstFine) << c.what;
+        EXPECT_TRUE(
+            in.progress.lines.join('|').contains(QString::fromUtf8("Soubor nelze vytvořit")))
+            << c.what << ": " << in.progress.lines.join('|').toStdString();
     }
+
+    // Hard links inside the archive are no danger: both names are unpacked.
+    p.dir.write("hard/a.txt", "same");
+    ::link(QFile::encodeName(p.dir.file("hard/a.txt")).constData(),
+           QFile::encodeName(p.dir.file("hard/b.txt")).constData());
+    const QString hard = p.pack("hard.rar", p.dir.file("hard"), {"a.txt", "b.txt"}, {"-oh"});
+    Install in;
+    in.unpacker.extractForReader(hard, p.dir.file("hardcil"));
+    EXPECT_EQ(content(p.dir.file("hardcil/b.txt")), QByteArray("same"));
 }
 
 TEST(Installer, GetRunFileTakesTheNameAsTheCommentWritesIt) {

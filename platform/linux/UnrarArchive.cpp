@@ -2,10 +2,14 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <climits>
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 // The library's header speaks the names of the platform it came from.
@@ -65,9 +69,16 @@ int UnrarArchive::readHeader(RarEntry& entry) {
     if (!handle_)
         return ERAR_BAD_ARCHIVE;
     RARHeaderDataEx header{};
+    std::vector<wchar_t> linkTarget(4096, 0);
+    header.RedirName = linkTarget.data();
+    header.RedirNameSize = unsigned(linkTarget.size());
     const int result = RARReadHeaderEx(handle_, &header);
     if (result != ERAR_SUCCESS)
         return result;
+    linkTarget.back() = 0;
+    // Unix and the systems of its family keep the file's mode as attributes.
+    header_ = {QString::fromWCharArray(header.FileNameW), header.HostOS == 3 || header.HostOS == 5,
+               header.FileAttr, header.RedirType, QString::fromWCharArray(linkTarget.data())};
     entry.name = QString::fromWCharArray(header.FileNameW).replace(u'\\', u'/');
     entry.flags = header.Flags;
     entry.packedSize = (quint64(header.PackSizeHigh) << 32) | header.PackSize;
@@ -156,15 +167,97 @@ int UnrarArchive::runProbe(const QString& archive) {
     return 0;
 }
 
+namespace {
+
+// A name inside the folder: relative, with no part that climbs out of it.
+bool staysInside(const QString& name) {
+    QString n = name;
+    n.replace(u'\\', u'/');
+    if (n.isEmpty() || n.startsWith(u'/') || (n.size() > 1 && n[1] == u':'))
+        return false;
+    int depth = 0;
+    for (const QString& part : n.split(u'/', Qt::SkipEmptyParts)) {
+        if (part == u"..")
+            --depth;
+        else if (part != u".")
+            ++depth;
+        if (depth < 0)
+            return false;
+    }
+    return true;
+}
+
+// The folder the entry would be written into, as it is on disk now: none of
+// its parts that exist may lead out of the target folder by a link.
+bool parentInside(const QString& target, const QString& name) {
+    const QString root = QFileInfo(target).canonicalFilePath();
+    QString parent = QFileInfo(target + u'/' + name).path();
+    while (!QFileInfo::exists(parent) && parent.size() > target.size())
+        parent = QFileInfo(parent).path();
+    const QString real = QFileInfo(parent).canonicalFilePath();
+    return root.isEmpty() || real == root || real.startsWith(root + u'/');
+}
+
+} // namespace
+
+QString UnrarArchive::refusal(const QString& target) const {
+    const Header& h = header_;
+    if (!staysInside(h.name))
+        return QStringLiteral("a name that leaves the folder");
+    if (h.unix) {
+        const quint32 type = h.attributes & S_IFMT;
+        if (type == S_IFCHR || type == S_IFBLK || type == S_IFIFO || type == S_IFSOCK)
+            return QStringLiteral("a device or a pipe");
+    }
+    if (QDir(target).exists() && !parentInside(target, h.name))
+        return QStringLiteral("a path through a link out of the folder");
+    if (h.link != 0) {
+        // Symbolic links and junctions point from the entry's own folder;
+        // hard links and copies name another entry of the archive.
+        const bool fromItsFolder = h.link <= 3;
+        const QString from =
+            fromItsFolder ? QFileInfo(QString(h.name).replace(u'\\', u'/')).path() : QString();
+        const QString to =
+            (from.isEmpty() || from == u"." ? QString() : from + u'/') + h.linkTarget;
+        if (!staysInside(to))
+            return QStringLiteral("a link out of the folder");
+    }
+    return {};
+}
+
 int UnrarArchive::extract(const QString& targetFolder) {
     if (!handle_)
         return ERAR_BAD_ARCHIVE;
     if (entry_++ >= probedEntries())
         return ERAR_BAD_DATA;
+    // Whatever the installed library lets through: nothing is written
+    // outside the folder, by its name, through a link on disk, or as a link
+    // that leads out; and no device or pipe is made.
+    if (!refusal(targetFolder).isEmpty()) {
+        RARProcessFileW(handle_, RAR_SKIP, nullptr, nullptr);
+        return ERAR_ECREATE;
+    }
     // By folder only: the library then keeps "../" and absolute names, and
     // links leading out, inside the folder.
     std::vector<wchar_t> dest = wide(QDir::toNativeSeparators(targetFolder));
-    return RARProcessFileW(handle_, RAR_EXTRACT, dest.data(), nullptr);
+    const int result = RARProcessFileW(handle_, RAR_EXTRACT, dest.data(), nullptr);
+    // An old archive keeps a link's target in the data: known only now.
+    const QString made = targetFolder + u'/' + QString(header_.name).replace(u'\\', u'/');
+    const QFileInfo link(made);
+    if (result == ERAR_SUCCESS && link.isSymLink()) {
+        char raw[4096];
+        const ssize_t n = ::readlink(QFile::encodeName(made).constData(), raw, sizeof raw - 1);
+        const QString written = QFile::decodeName(QByteArray(raw, n > 0 ? int(n) : 0));
+        const QString to = QDir::cleanPath(
+            written.startsWith(u'/') ? written
+                                     : QFileInfo(link.path()).canonicalFilePath() + u'/' + written);
+        const QString root = QFileInfo(targetFolder).canonicalFilePath();
+        if (!(to == root || to.startsWith(root + u'/'))) {
+            QFile::remove(made);
+            return ERAR_ECREATE;
+        }
+    }
+    return result;
 }
 
 void UnrarArchive::close() {

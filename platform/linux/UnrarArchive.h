@@ -28,6 +28,10 @@ public:
     int extract(const QString& targetFolder) override;
     void close() override;
 
+    // Why the entry last read may not be written below the folder (a name
+    // or a link leading out of it, a device); empty when it may.
+    QString refusal(const QString& target) const;
+
 private:
     int probedEntries();
 
@@ -37,6 +41,14 @@ private:
     QByteArray password_;
     int safeEntries_ = -1; // unknown until the first entry is unpacked
     int entry_ = 0;
+    // The entry last read, as the guard on where it may be written needs it.
+    struct Header {
+        QString name;
+        bool unix = false;
+        quint32 attributes = 0;
+        unsigned link = 0; // the library's kind of link; 0 for none
+        QString linkTarget;
+    } header_;
     QString comment_;
     bool commentComplete_ = false;
 };

@@ -9,6 +9,8 @@ reader=$1 demo=$2 issue=$3
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+. "$here/settings.sh"
+own_settings "$work"
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/../lsan.supp}
 
 failures=0

@@ -1,6 +1,7 @@
 # Shared by the end-to-end scripts: an X server of their own, the reader on
 # an issue in it, and its end.
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/settings.sh"
 work=$(mktemp -d)
 pid=""
 xpid=""
@@ -20,12 +21,8 @@ start_x() {
   export DISPLAY=$display
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   unset QT_QPA_PLATFORM
-  # The reader's own settings come from this test alone: none of the
-  # developer's (a stored pack password, a mail server) reach it.
-  for v in $(env | sed -n 's/^\(VELLORA_[A-Z0-9_]*\)=.*/\1/p'); do unset "$v"; done
-  export VELLORA_SETTINGS=$work/vellora.ini
+  own_settings "$work"
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(dirname "$0")/../lsan.supp}
-  export XDG_CONFIG_HOME=$work/config
   # The per-user lock and working folder of these readers, apart from any
   # reader the developer runs.
   export XDG_RUNTIME_DIR=$work/run

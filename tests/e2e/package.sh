@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The Debian package that scripts/test builds from the release preset: the
-# program, its desktop entry, icon, manual page and file type, and the
-# libraries it needs among its dependencies.
+# The Debian package of the build this test belongs to (made here when the
+# build has none yet): the program, its desktop entry, icon, manual page
+# and file type, and the libraries it needs among its dependencies.
 set -u
+ls "$1"/vellora_*.deb >/dev/null 2>&1 || cmake --build "$1" --target package >/dev/null ||
+  { echo "FAIL: the package cannot be made in $1"; exit 1; }
 deb=$(ls "$1"/vellora_*.deb 2>/dev/null | head -1)
 [ -n "$deb" ] || { echo "FAIL: no package in $1"; exit 1; }
 contents=$(dpkg-deb -c "$deb")
@@ -17,4 +19,5 @@ echo "Depends: $depends"
 for lib in libqt6widgets6 libsdl2-mixer libunrar libcurl gstreamer1.0-plugins-good; do
   grep -q "$lib" <<<"$depends" || { echo "FAIL: the package does not depend on $lib"; exit 1; }
 done
+grep -q "libunrar5 (>= 1:6.2" <<<"$depends" || { echo "FAIL: no minimum version of libunrar"; exit 1; }
 echo "package holds what it should"

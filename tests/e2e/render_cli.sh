@@ -5,6 +5,8 @@ set -u
 reader=$1
 issue=$(mktemp -d)
 trap 'rm -rf "$issue"' EXIT
+. "$(dirname "$0")/settings.sh"
+own_settings "$issue"
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(dirname "$0")/../lsan.supp}
 mkdir -p "$issue/Sys" "$issue/Texts"
 printf '[Items]\r\nTextArea=10,10,400,300\r\n' >"$issue/Sys/Engine.ini"

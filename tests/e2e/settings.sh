@@ -1,0 +1,9 @@
+# The reader's settings and preferences come from the test alone: none of
+# the developer's (a stored pack password, a mail server, a code page)
+# reach it.
+own_settings() { # folder of the test
+  local v
+  for v in $(env | sed -n 's/^\(VELLORA_[A-Z0-9_]*\)=.*/\1/p'); do unset "$v"; done
+  export XDG_CONFIG_HOME=$1/config
+  export VELLORA_SETTINGS=$1/vellora.ini
+}
