@@ -133,6 +133,8 @@ QString usageText() {
         "  PackPassword  VELLORA_PACKPASSWORD  password of the issue's Engine.pak\n"
         "  SmtpHost      VELLORA_SMTPHOST   the editors' mail server (localhost)\n"
         "  SmtpPort      VELLORA_SMTPPORT   its port (25)\n"
+        "  SmtpRequireTls VELLORA_SMTPREQUIRETLS  1: send only over TLS (0: TLS\n"
+        "                                   whenever the server offers it)\n"
         "  Com1 .. Com4  VELLORA_COM1 ..    serial devices of the modem ports\n"
         "                                   (/dev/ttyS0 .. /dev/ttyS3)\n"
         "  CdDevice      VELLORA_CDDEVICE   the CD drive, or a .cue image\n");

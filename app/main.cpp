@@ -80,7 +80,8 @@ struct Composition {
                                                    linux.dialogs, linux.desktop);
         const comm::CommContext context{issue, sound, linux.dialogs, cursors};
         email = std::make_unique<comm::TFrm_Email>(context, mailer, linux.network, linux.user,
-                                                   settings.smtpHost, settings.smtpPort);
+                                                   settings.smtpHost, settings.smtpPort,
+                                                   settings.smtpRequireTls);
         phone = std::make_unique<comm::TFrmTel>(context, serialPort, settings.comPorts);
         commWindows = std::make_unique<comm::CommWindows>(*email, *phone);
         app::Services s;

@@ -40,9 +40,10 @@ QFont arial(bool bold, bool italic) {
 // ---------------------------------------------------------------- e-mail
 
 TFrm_Email::TFrm_Email(CommContext context, platform::Mailer& mailer, platform::Network& network,
-                       platform::UserInfo& user, QString smtpHost, int smtpPort, QWidget* parent)
+                       platform::UserInfo& user, QString smtpHost, int smtpPort, bool requireTls,
+                       QWidget* parent)
     : QDialog(parent, kToolWindow), c_(context), mailer_(mailer), network_(network), user_(user),
-      host_(std::move(smtpHost)), port_(smtpPort) {
+      host_(std::move(smtpHost)), port_(smtpPort), requireTls_(requireTls) {
     setObjectName(QStringLiteral("Frm_Email"));
     setWindowTitle(QStringLiteral("Vellora E-mailer"));
     screen::classicWindow(this, 305, 325);
@@ -177,7 +178,7 @@ void TFrm_Email::Btn_SendClick() {
     // The connection and the dialogue with the server take seconds: they run
     // beside the window, which goes on painting and taking keys.
     const platform::MailDelivery delivery{
-        host_, port_, editors.toUtf8(), {editors.toUtf8()}, *message};
+        host_, port_, editors.toUtf8(), {editors.toUtf8()}, *message, requireTls_};
     worker_ = QThread::create([this, delivery] {
         const auto result = mailer_.send(delivery, [this] {
             QMetaObject::invokeMethod(

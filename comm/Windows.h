@@ -37,7 +37,8 @@ class TFrm_Email : public QDialog {
     Q_OBJECT
 public:
     TFrm_Email(CommContext context, platform::Mailer& mailer, platform::Network& network,
-               platform::UserInfo& user, QString smtpHost, int smtpPort, QWidget* parent = nullptr);
+               platform::UserInfo& user, QString smtpHost, int smtpPort, bool requireTls = false,
+               QWidget* parent = nullptr);
 
     ~TFrm_Email() override;
 
@@ -80,6 +81,7 @@ private:
     platform::UserInfo& user_;
     QString host_;
     int port_;
+    bool requireTls_;
     QLabel* statusText_;
     QThread* worker_ = nullptr;
 };

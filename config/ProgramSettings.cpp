@@ -40,6 +40,7 @@ ProgramSettings ProgramSettings::load() {
     s.smtpPort = setting(file, "SmtpPort", QStringLiteral("25"), from).toInt();
     if (s.smtpPort <= 0 || s.smtpPort > 65535)
         s.smtpPort = 25;
+    s.smtpRequireTls = setting(file, "SmtpRequireTls", QStringLiteral("0"), from) == u"1";
     s.cdDevice = setting(file, "CdDevice", QString(), from);
     for (int i = 0; i < 4; ++i) {
         const QByteArray key = "Com" + QByteArray::number(i + 1);

@@ -14,6 +14,7 @@ namespace vellora::config {
 //   CodePage      the code page of the texts   (windows-1250)
 //   PackPassword  the password of the data pack
 //   SmtpHost, SmtpPort  the editors' mail server  (localhost, 25)
+//   SmtpRequireTls  1: send only over TLS  (0: TLS when the server offers it)
 //   Com1 .. Com4  the serial devices of the modem's ports  (/dev/ttyS0 ..)
 //   CdDevice      the CD drive, or a .cue image standing in for one
 class ProgramSettings {
@@ -27,6 +28,7 @@ public:
     QByteArray packPassword;
     QString smtpHost;
     int smtpPort = 25;
+    bool smtpRequireTls = false; // send only over TLS
     std::array<QString, 4> comPorts;
     QString cdDevice; // empty: the first CD drive found
 

@@ -14,6 +14,9 @@ struct MailDelivery {
     QByteArray envelopeFrom;
     QList<QByteArray> envelopeTo;
     QByteArray message; // headers, an empty line, the body; CR LF line ends
+    // TLS is used whenever the server offers it, with its certificate
+    // checked; with this set, a server that does not offer it is not used.
+    bool requireTls = false;
 };
 
 // Sends mail over SMTP.

@@ -10,8 +10,12 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
@@ -21,6 +25,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <random>
 #include <sys/socket.h>
 #include <termios.h>
 #include <thread>
@@ -211,7 +216,10 @@ TEST(Email, TheMessageIsUtf8AndLineBreaksInFieldsAreRefused) {
     const auto plain = comm::composeLetter({"r@x.cz", "Jan", "jan@x.cz", "Hello", "Hi"},
                                            QDateTime::currentDateTime(), "id");
     EXPECT_TRUE(plain->contains("Subject: LUMA>> Hello\r\n"));
-    EXPECT_TRUE(plain->contains("Reply-To: jan@x.cz\r\n"));
+    EXPECT_TRUE(plain->contains("Reply-To: Jan <jan@x.cz>\r\n"));
+
+    // A dot that a soft line break puts at a line's start is encoded too.
+    EXPECT_FALSE(comm::quotedPrintable(QByteArray(75, 'a') + ".b").contains("\r\n."));
 
     for (const char* bad : {"Hi\r\nBcc: x@y.cz", "Hi\nRCPT TO", "Hi\rx"}) {
         EXPECT_FALSE(comm::composeLetter({"r@x.cz", "Jan", "", QString::fromLatin1(bad), "b"},
@@ -225,6 +233,100 @@ TEST(Email, TheMessageIsUtf8AndLineBreaksInFieldsAreRefused) {
     EXPECT_TRUE(e.mailer.sent.empty());
     EXPECT_EQ(e.fake.dialogs.shown.back().caption,
               QString::fromUtf8("Chyba při odesílání e-mailu"));
+}
+
+TEST(Email, AnyLetterReadsBackThroughAStandardMimeParser) {
+    // Random names, subjects and bodies: Czech letters, the address
+    // specials, dots at line starts, long lines, characters beyond the
+    // basic plane. Python's own e-mail parser reads each back. A name is an
+    // address phrase, whose runs of blanks are one blank to any reader; and
+    // Python puts a blank between two encoded words of a phrase (against
+    // RFC 2047), which the composer avoids by ending words at blanks.
+    std::mt19937 rng(20261213);
+    const QString czech = QString::fromUtf8("ěščřžýáíéúůťďňóĚŠČŘŽÝÁÍÉÚŮŤĎŇÓ");
+    const QString ascii = QStringLiteral("abcXYZ019 \"\\()<>,;:@[].=?_-'");
+    const auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    const auto text = [&](int longest, bool lines) {
+        QString t;
+        const int length = pick(longest + 1);
+        while (t.size() < length) {
+            // A name's words stay shorter than an encoded word (see below).
+            if (!lines && t.size() - t.lastIndexOf(u' ') > 15) {
+                t += u' ';
+                continue;
+            }
+            switch (pick(8)) {
+            case 0:
+            case 1:
+            case 2:
+                t += ascii[pick(int(ascii.size()))];
+                break;
+            case 3:
+            case 4:
+                t += czech[pick(int(czech.size()))];
+                break;
+            case 5:
+                t += QString::fromUcs4(U"\U0001F600\U00010348")[pick(4)];
+                break;
+            case 6:
+                t += QChar(char16_t(0xA0 + pick(0x2000)));
+                break;
+            default:
+                t += lines && pick(3) == 0 ? QStringLiteral("\n.") : QStringLiteral(" ");
+            }
+        }
+        // A lone half of a pair is no character to send.
+        QString whole;
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            if (t[i].isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate()) {
+                whole += t.mid(i, 2);
+                ++i;
+            } else if (!t[i].isSurrogate()) {
+                whole += t[i];
+            }
+        }
+        return whole;
+    };
+    TempIssue dir;
+    QJsonArray expected;
+    for (int i = 0; i < 300; ++i) {
+        const QString name = text(80, false), subject = text(150, false);
+        const QString body = text(400, true);
+        const QString reply = pick(2) ? QStringLiteral("ctenar%1@example.org").arg(i) : QString();
+        const auto m = comm::composeLetter({"redakce@example.org", name, reply, subject, body},
+                                           QDateTime::currentDateTime(), "id@vellora");
+        ASSERT_TRUE(m) << name.toStdString();
+        dir.write(QStringLiteral("m%1.eml").arg(i), *m);
+        expected.append(QJsonObject{{"name", name},
+                                    {"subject", "LUMA>> " + subject},
+                                    {"body", body + "\n"},
+                                    {"reply", reply}});
+    }
+    dir.write("expected.json", QJsonDocument(expected).toJson());
+    dir.write("check.py", R"(
+import email, email.policy, json, sys
+folder = sys.argv[1]
+bad = 0
+for i, want in enumerate(json.load(open(folder + '/expected.json', encoding='utf-8'))):
+    raw = open('%s/m%d.eml' % (folder, i), 'rb').read()
+    head = raw.split(b'\r\n\r\n', 1)[0]
+    long = [l for l in head.split(b'\r\n') if len(l) > 78]
+    m = email.message_from_bytes(raw, policy=email.policy.default)
+    squeeze = lambda s: ' '.join(s.split())
+    want['name'] = squeeze(want['name'])
+    got = {'name': squeeze(m['From'].addresses[0].display_name), 'subject': str(m['Subject']),
+           'body': m.get_content().replace('\r\n', '\n'),
+           'reply': m['Reply-To'].addresses[0].addr_spec if m['Reply-To'] else ''}
+    if got != want or long or m['From'].addresses[0].addr_spec != 'redakce@example.org':
+        bad += 1
+        print(i, [(k, want[k], got[k]) for k in want if want[k] != got[k]], long)
+sys.exit(1 if bad else 0)
+)");
+    QProcess python;
+    python.start("/usr/bin/python3", {dir.file("check.py"), dir.path()});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardOutput().left(4000).toStdString()
+                                    << python.readAllStandardError().toStdString();
 }
 
 namespace {
@@ -316,6 +418,19 @@ TEST(CurlMailer, DeliversToAServerAndSaysWhenNoneListens) {
         EXPECT_EQ(
             decodeQuotedPrintable(server.received.mid(server.received.indexOf("\r\n\r\n") + 4)),
             QString("Příliš žluťoučký kůň\r\n"));
+    }
+    {
+        // A server that offers no TLS is not used when TLS is required.
+        LoopbackSmtp server;
+        EXPECT_EQ(mailer.send({"127.0.0.1",
+                               server.port,
+                               "redakce@example.org",
+                               {"redakce@example.org"},
+                               *message,
+                               true}),
+                  platform::Mailer::Result::CannotConnect);
+        server.thread.join();
+        EXPECT_TRUE(server.received.isEmpty());
     }
     // A port held by a socket that does not listen: the connection is
     // refused, and no other program can take the port meanwhile.

@@ -62,6 +62,12 @@ Mailer::Result CurlMailer::send(const MailDelivery& d, const std::function<void(
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     // Only SMTP: the host setting may not turn this into another protocol.
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp");
+    // STARTTLS when the server offers it; the certificate and the host name
+    // are checked (libcurl's default, stated here so it stays so).
+    curl_easy_setopt(curl, CURLOPT_USE_SSL,
+                     d.requireTls ? long(CURLUSESSL_ALL) : long(CURLUSESSL_TRY));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     std::function<void()> onGreeting = connected;
     if (onGreeting) {
         // The debug hook sees the server's lines; nothing is printed.
@@ -77,6 +83,10 @@ Mailer::Result CurlMailer::send(const MailDelivery& d, const std::function<void(
         return Result::Sent;
     case CURLE_COULDNT_CONNECT:
     case CURLE_COULDNT_RESOLVE_HOST:
+    // No safe connection could be had: as if there were no server.
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
         return Result::CannotConnect;
     case CURLE_OPERATION_TIMEDOUT:
         return up.at == 0 ? Result::CannotConnect : Result::Failed;
