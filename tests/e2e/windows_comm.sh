@@ -69,7 +69,7 @@ with open(os.path.join(folder, names[0]), 'rb') as f:
     m = email.message_from_binary_file(f, policy=email.policy.default)
 assert m['From'].addresses[0].display_name == 'Jiří Čermák', m['From']
 assert m['From'].addresses[0].addr_spec == 'redakce@example.org', m['From']
-assert str(m['Reply-To']) == 'jiri@example.org', m['Reply-To']
+assert m['Reply-To'].addresses[0].addr_spec == 'jiri@example.org', m['Reply-To']
 assert str(m['Subject']) == 'LUMA>> Příliš žluťoučký kůň', m['Subject']
 body = m.get_content().replace('\r\n', '\n')
 assert body == 'Dobrý den,\n.tečka na začátku\núpěl ďábelské ódy.\n', repr(body)
