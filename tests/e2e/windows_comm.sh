@@ -29,22 +29,24 @@ export VELLORA_COM4
 start_reader "$reader" "$issue"
 
 # ---- the e-mail window
+# xdotool types a letter missing from the keyboard map by mapping a spare
+# key for it first; typed faster, a letter can arrive before its mapping.
 click_at 40 462
 wait_shown "Vellora E-mailer" "the e-mail item showed no window"
 sleep 0.5
 xdotool key ctrl+a
-xdotool type --delay 20 "Jiří Čermák"
+xdotool type --delay 80 "Jiří Čermák"
 xdotool key Tab
-xdotool type --delay 20 "jiri@example.org"
+xdotool type --delay 80 "jiri@example.org"
 xdotool key Tab
-xdotool type --delay 20 "Příliš žluťoučký kůň"
+xdotool type --delay 80 "Příliš žluťoučký kůň"
 xdotool key Tab
-xdotool type --delay 20 "Dobrý den,"
+xdotool type --delay 80 "Dobrý den,"
 # Return belongs to the text: a new line, nothing sent.
 xdotool key Return
-xdotool type --delay 20 ".tečka na začátku"
+xdotool type --delay 80 ".tečka na začátku"
 xdotool key Return
-xdotool type --delay 20 "úpěl ďábelské ódy."
+xdotool type --delay 80 "úpěl ďábelské ódy."
 sleep 0.5
 shot typed
 [ -n "$(ls "$work/mail/new" 2>/dev/null)" ] && fail "Return in the text sent the e-mail"
@@ -87,7 +89,7 @@ no_quit_question "Esc in the e-mail window"
 click_at 40 488
 wait_shown "Vellora Phone" "the phone item showed no window"
 sleep 0.5
-xdotool type --delay 20 "0123 456"
+xdotool type --delay 80 "0123 456"
 xdotool key Return # Vytočit is the default button
 for _ in $(seq 50); do grep -q "ATX3DT" "$work/heard" && break; sleep 0.2; done
 printf 'ATX3DT0123 456\r\n' | cmp -s - "$work/heard" ||
