@@ -412,20 +412,28 @@ TEST(PageCanvas, LinesLeaveTheirEndAndRectanglesTheirFarEdges) {
 }
 
 TEST(PageCanvas, TextSitsAtItsCellCornerAsPlainQtDrawsIt) {
-    // The oracle is Qt itself: the same font drawn at the cell's baseline.
-    const article::TFont2 f = font("Verdana", 12, 0xFFFFFF);
+    // The oracle is plain Qt, with the font built here from what the page
+    // means by it: 12 points at 96 pixels an inch are 16 pixels; whole
+    // pixels of grey, no colour fringes, no kerning; and the cell's top-left
+    // corner at (7, 5), so the baseline one ascent below it.
     article::PageCanvas canvas;
     canvas.reset(120, 40);
-    canvas.font = f;
+    canvas.font = font("Verdana", 12, 0xFFFFFF);
     canvas.textOut(7, 5, "Hello");
     canvas.finish();
 
+    QFont verdana(QStringLiteral("Verdana"));
+    verdana.setPixelSize(16);
+    verdana.setKerning(false);
+    verdana.setStyleStrategy(
+        QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
+    verdana.setHintingPreference(QFont::PreferFullHinting);
     QImage expected(120, 40, QImage::Format_RGB32);
     expected.fill(Qt::black);
     QPainter p(&expected);
-    p.setFont(canvas.qfont());
+    p.setFont(verdana);
     p.setPen(Qt::white);
-    p.drawText(QPoint(7, 5 + QFontMetrics(canvas.qfont()).ascent()), "Hello");
+    p.drawText(QPoint(7, 5 + QFontMetrics(verdana).ascent()), "Hello");
     p.end();
     EXPECT_EQ(canvas.image(), expected);
 }
