@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QUrl>
+#include <algorithm>
 #include <cstdlib>
 
 namespace vellora::comm {
@@ -65,7 +66,8 @@ QList<QByteArray> encodedWords(const QString& text, bool phrase) {
 }
 
 // A header line of words, folded before a word that would take the line
-// past 78 characters (RFC 5322).
+// past 78 characters (RFC 5322); only an address longer than that has a
+// line of its own, within the 998 every line keeps to.
 QByteArray header(const char* name, const QList<QByteArray>& words) {
     QByteArray out = name;
     qsizetype column = out.size();
@@ -82,14 +84,22 @@ QByteArray header(const char* name, const QList<QByteArray>& words) {
 
 // The words of a header text: as they are when plain, else encoded.
 QList<QByteArray> headerWords(const QString& text, bool phrase) {
-    if (plainHeaderText(text, phrase))
-        return text.toLatin1().split(' ');
+    if (plainHeaderText(text, phrase)) {
+        const QList<QByteArray> words = text.toLatin1().split(' ');
+        // A word too long for any folded line is sent encoded, in pieces.
+        if (std::all_of(words.begin(), words.end(),
+                        [](const QByteArray& w) { return w.size() <= 60; }))
+            return words;
+    }
     return encodedWords(text, phrase);
 }
 
 // An address as a header carries it: the domain in its ASCII form; an
 // address whose own part is not plain ASCII has no such form.
 std::optional<QByteArray> mailbox(const QString& address) {
+    // No address is longer (RFC 5321), and a header line holds it whole.
+    if (address.size() > 254)
+        return std::nullopt;
     const qsizetype at = address.lastIndexOf(u'@');
     const QString local = at < 0 ? address : address.left(at);
     for (QChar c : local)

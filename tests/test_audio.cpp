@@ -6,6 +6,8 @@
 #include "support/TempIssue.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSlider>
@@ -455,6 +457,14 @@ TEST(OptionsDialog, ShowsTheSwitchesAndActsOnThem) {
     EXPECT_TRUE(a.fake.preferences.values.empty());
     EXPECT_EQ(a.lib.sampleVolume, 100);
     EXPECT_EQ(a.played("lib.sampleLoad:"), QStringList{"storno.wav"});
+
+    // Esc is Storno, with its sound.
+    a.fake.log.calls.clear();
+    dialog.FormShow();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&dialog, &esc);
+    EXPECT_EQ(a.played("lib.sampleLoad:"), QStringList{"storno.wav"});
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
 namespace {

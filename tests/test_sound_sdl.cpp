@@ -322,7 +322,12 @@ TEST(SoundHeader, TheHeaderBoundsWhatASoundDecodesTo) {
         {"FLAC", flac(48000, 2, 48000), true, 48000, true},
         {"FLAC of unknown length", flac(48000, 2, 0), false, 0, false},
         {"MP3", mp3(100), true, 115200, true},
-        {"MP3 behind junk", QByteArray(999, 'j') + mp3(10), true, 11520, true},
+        {"MP3 with junk inside", mp3(5) + QByteArray(999, 'j') + mp3(5), true, 11520, true},
+        {"junk with MP3 frames inside", QByteArray(999, 'j') + mp3(10), false, 0, false},
+        // A module titled and laid out as the fuzzer found it, with an MPEG
+        // sync word in its data: the mixer's module decoder would render it
+        // whole, for ever if it loops.
+        {"a module", QByteArray("Kroky") + QByteArray(1000, '\0') + mp3(1), false, 0, false},
         {"no sound at all", QByteArray("plain text, not a sound"), false, 0, false},
     };
     for (const auto& c : cases) {

@@ -171,33 +171,50 @@ std::optional<SoundHeader> mpeg(const Bytes& f) {
     if (f.is(0, "ID3") && f.has(0, 10)) // a tag before the first frame
         at = 10 + qsizetype((f.u8(6) & 0x7F) << 21 | (f.u8(7) & 0x7F) << 14 |
                             (f.u8(8) & 0x7F) << 7 | (f.u8(9) & 0x7F));
-    double seconds = 0;
-    int channels = 0, rate = 0;
-    while (f.has(at, 4)) {
-        const quint32 h = f.be32(at);
+    struct Frame {
+        qsizetype length = 0;
+        int samples = 0, rate = 0, channels = 0;
+    };
+    const auto frameAt = [&](qsizetype pos) -> std::optional<Frame> {
+        if (!f.has(pos, 4))
+            return std::nullopt;
+        const quint32 h = f.be32(pos);
         const int version = int(h >> 19 & 3); // 0: 2.5, 2: 2, 3: 1
         const int layer = 4 - int(h >> 17 & 3);
         const int bitrateIndex = int(h >> 12 & 15);
         const int rateIndex = int(h >> 10 & 3);
         if ((h & 0xFFE00000) != 0xFFE00000 || version == 1 || layer == 4 || bitrateIndex == 0 ||
-            bitrateIndex == 15 || rateIndex == 3) {
-            ++at;
-            continue;
-        }
+            bitrateIndex == 15 || rateIndex == 3)
+            return std::nullopt;
         const int frameRate = kRates[rateIndex] >> (version == 3 ? 0 : version == 2 ? 1 : 2);
         const int bitrate = kBitrates[version == 3 ? 0 : 1][layer - 1][bitrateIndex] * 1000;
         const int samples = layer == 1 ? 384 : layer == 3 && version != 3 ? 576 : 1152;
         const int padding = int(h >> 9 & 1);
         const qsizetype length = layer == 1 ? (12 * bitrate / frameRate + padding) * 4
                                             : samples / 8 * bitrate / frameRate + padding;
-        if (length < 4) {
+        if (length < 4)
+            return std::nullopt;
+        return Frame{length, samples, frameRate, (h >> 6 & 3) == 3 ? 1 : 2};
+    };
+    // An MPEG stream starts with a frame that another follows (or that ends
+    // the file); anything else is no sound here, and is not handed on to a
+    // decoder that would take it for something else, such as a module that
+    // loops for ever.
+    const auto first = frameAt(at);
+    if (!first || (f.has(at + first->length, 1) && !frameAt(at + first->length)))
+        return std::nullopt;
+    double seconds = 0;
+    int channels = 0, rate = 0;
+    while (f.has(at, 4)) {
+        const auto frame = frameAt(at);
+        if (!frame) {
             ++at;
             continue;
         }
-        seconds += double(samples) / frameRate;
-        channels = std::max(channels, (h >> 6 & 3) == 3 ? 1 : 2);
-        rate = std::max(rate, frameRate);
-        at += length;
+        seconds += double(frame->samples) / frame->rate;
+        channels = std::max(channels, frame->channels);
+        rate = std::max(rate, frame->rate);
+        at += frame->length;
     }
     if (rate == 0)
         return std::nullopt;
