@@ -331,6 +331,19 @@ sys.exit(1 if bad else 0)
 
 namespace {
 
+// A socket bound to a free loopback port, and the port.
+int boundLoopback(int& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+    return fd;
+}
+
 // A one-message SMTP server on a free loopback port.
 struct LoopbackSmtp {
     int listener = -1;
@@ -339,14 +352,7 @@ struct LoopbackSmtp {
     std::thread thread;
 
     LoopbackSmtp() {
-        listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-        socklen_t len = sizeof a;
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
+        listener = boundLoopback(port);
         EXPECT_EQ(::listen(listener, 1), 0);
         thread = std::thread([this] { serve(); });
     }
@@ -434,14 +440,9 @@ TEST(CurlMailer, DeliversToAServerAndSaysWhenNoneListens) {
     }
     // A port held by a socket that does not listen: the connection is
     // refused, and no other program can take the port meanwhile.
-    const int held = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    socklen_t len = sizeof a;
-    ::getsockname(held, reinterpret_cast<sockaddr*>(&a), &len);
-    EXPECT_EQ(mailer.send({"127.0.0.1", ntohs(a.sin_port), "a@b.cz", {"a@b.cz"}, *message}),
+    int port = 0;
+    const int held = boundLoopback(port);
+    EXPECT_EQ(mailer.send({"127.0.0.1", port, "a@b.cz", {"a@b.cz"}, *message}),
               platform::Mailer::Result::CannotConnect);
     ::close(held);
 }
