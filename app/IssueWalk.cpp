@@ -1,5 +1,6 @@
 #include "app/IssueWalk.h"
 
+#include "article/ArticleEngine.h"
 #include "article/Markup.h"
 #include "config/Paths.h"
 #include "config/ShellTarget.h"
@@ -93,7 +94,8 @@ LinkTarget resolveLink(const config::IssueConfig& issue, const QString& filesFol
         t.path = issue.dataFile(QStringLiteral("Videos"), name);
     } else if (kind == u"ARCHIV") {
         t.kind = LinkTarget::Archive;
-        t.path = config::findInFolder(filesFolder, QStringLiteral("RARs/") + name);
+        // The reader offers the issue's first archive for one it lacks.
+        t.path = article::archiveFor(filesFolder, name);
     } else if (kind == u"ZVUK") {
         t.kind = LinkTarget::Sound;
         t.path = issue.dataFile(QStringLiteral("Sounds"), config::wavFileName(name));
@@ -109,11 +111,15 @@ LinkTarget resolveLink(const config::IssueConfig& issue, const QString& filesFol
         const bool leaves = path.startsWith(u'/') || (path.size() >= 2 && path[1] == u':') ||
                             path.split(u'/').contains(QStringLiteral(".."));
         const bool missingInside = !leaves && !path.contains(u':') && !path.trimmed().isEmpty();
-        t.kind = leaves          ? LinkTarget::Outside
-                 : missingInside ? LinkTarget::File
-                                 : LinkTarget::Refused;
-        if (missingInside)
-            t.path = config::findInFolder(filesFolder, path);
+        const QString inside = missingInside ? config::findInFolder(filesFolder, path) : QString();
+        // There, but refused by the desktop's opener: it leads out through a
+        // link, and the reader opens nothing.
+        const bool linkedOut = missingInside && QFileInfo::exists(inside);
+        t.kind = leaves || linkedOut ? LinkTarget::Outside
+                 : missingInside     ? LinkTarget::File
+                                     : LinkTarget::Refused;
+        if (missingInside && !linkedOut)
+            t.path = inside;
     }
     return t;
 }

@@ -10,6 +10,7 @@
 #include "screen/PictureLoader.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -52,7 +53,9 @@ figure img { max-width: 100%; }
 
 bool writeText(const QString& path, const QString& text) {
     QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text.toUtf8()) >= 0;
+    const QByteArray bytes = text.toUtf8();
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size() &&
+           f.flush();
 }
 
 class Exporter {
@@ -68,7 +71,8 @@ public:
         const QDir dir(out_);
         for (const char* sub : {"articles", "screen", "shows", "pictures", "files"})
             dir.mkpath(QString::fromLatin1(sub));
-        writeText(out_ + QStringLiteral("/style.css"), QString::fromLatin1(kStyle));
+        wrote(out_ + QStringLiteral("/style.css"),
+              writeText(out_ + QStringLiteral("/style.css"), QString::fromLatin1(kStyle)));
         title_ = issue_.ini(QStringLiteral("Main"), QStringLiteral("Title"));
         if (title_.isEmpty())
             title_ = QStringLiteral("Diskmag");
@@ -83,13 +87,31 @@ public:
         registerIssueFonts(issue_);
         writeArticles();
         finishScreen();
-        writeText(out_ + QStringLiteral("/index.html"), index);
+        wrote(out_ + QStringLiteral("/index.html"),
+              writeText(out_ + QStringLiteral("/index.html"), index));
         return std::move(summary_);
     }
 
 private:
     // Where a name resolves to, followed through links; empty when that is
     // outside the issue's data and files folders, which the site never reads.
+    // A file of the site that could not be written fails the export.
+    void wrote(const QString& path, bool ok) {
+        if (!ok)
+            summary_.unwritten << path;
+    }
+
+    // Whether a picture may be read: one that is not there may (it fails as
+    // the reader's would); one that leads out of the issue is refused, and
+    // said so.
+    bool mayRead(const QString& path, const Place& from) {
+        if (!QFileInfo(path).exists() || !insideIssue(path).isEmpty())
+            return true;
+        note(from, QStringLiteral("picture \"%1\" leads outside the issue; not read")
+                       .arg(QFileInfo(path).fileName()));
+        return false;
+    }
+
     QString insideIssue(const QString& path) const {
         const QString real = QFileInfo(path).canonicalFilePath();
         for (const QString& root : {issue_.TempDir(), filesFolder_}) {
@@ -144,6 +166,9 @@ private:
     void writeArticles() {
         article::ArticleEngine engine(issue_, quiet_);
         engine.setTextArea(area_.rect, area_.pageWidth());
+        engine.setPictureGate([this, &engine](const QString& path) {
+            return mayRead(path, {article_, engine.text().LineIndex});
+        });
         while (!queue_.empty()) {
             const QString path = queue_.front();
             queue_.pop_front();
@@ -154,13 +179,21 @@ private:
     void writeArticle(article::ArticleEngine& engine, const QString& path) {
         const QString base = pages_.at(QFileInfo(path).canonicalFilePath());
         const QString file = relativeName(issue_, path);
+        article_ = file;
         engine.Otevri_Clanek(path, false, false);
+        // The page ends where its layout stopped: what it would link to after
+        // that is not on the site either.
+        if (const auto& f = engine.lastFailure())
+            note({file, f->line}, QStringLiteral("the page stops here (%1: %2); the rest of it and "
+                                                 "what it links to are not exported")
+                                      .arg(f->command, f->text));
         QImage page = engine.pageImage();
         if (page.isNull()) {
             page = QImage(area_.pageWidth(), area_.rect.height(), QImage::Format_RGB32);
             page.fill(Qt::black);
         }
-        page.save(out_ + QStringLiteral("/articles/") + base + QStringLiteral(".png"), "PNG");
+        const QString png = out_ + QStringLiteral("/articles/") + base + QStringLiteral(".png");
+        wrote(png, page.save(png, "PNG"));
         if (base + QStringLiteral(".html") == panelPage_)
             panelPicture_ = page.copy(0, 0, area_.rect.width(), area_.rect.height());
 
@@ -201,7 +234,9 @@ private:
                     .arg(esc(QFileInfo(path).fileName()), areas);
         html += QStringLiteral("<div class=\"text\">%1</div>\n</body>\n</html>\n")
                     .arg(esc(plainText(engine.text().ArticleLines)));
-        writeText(out_ + QStringLiteral("/articles/") + base + QStringLiteral(".html"), html);
+        const QString page_html =
+            out_ + QStringLiteral("/articles/") + base + QStringLiteral(".html");
+        wrote(page_html, writeText(page_html, html));
         ++summary_.articles;
     }
 
@@ -274,7 +309,7 @@ private:
                 unused(QStringLiteral("files/%1/%2").arg(folder, safe.left(dot)), safe.mid(dot));
             QDir(out_).mkpath(QStringLiteral("files/") + folder);
             QFile::remove(out_ + u'/' + rel);
-            QFile::copy(real, out_ + u'/' + rel);
+            wrote(out_ + u'/' + rel, QFile::copy(real, out_ + u'/' + rel));
             ++summary_.files;
             it = files_.emplace(real, rel).first;
         }
@@ -285,11 +320,13 @@ private:
 
     QString show(const QStringList& names, const Place& from) {
         QStringList pictures;
-        // The viewer shows pictures until the first one it cannot find.
+        // The viewer shows pictures until the first one it cannot find, by
+        // the name's file part; an empty slot ends the show too.
         for (const QString& name : names) {
-            if (insideIssue(issue_.dataFile(QStringLiteral("Pictures"), name)).isEmpty())
+            const QString path = issue_.dataFile(QStringLiteral("Pictures"), namePart(name));
+            if (namePart(name).isEmpty() || !config::fileExists(path) || !mayRead(path, from))
                 break;
-            pictures << name;
+            pictures << namePart(name);
         }
         if (pictures.isEmpty()) {
             note(from, QStringLiteral("picture show \"%1\" has no picture; not linked")
@@ -312,7 +349,8 @@ private:
                         .arg(esc(src), esc(caption.isEmpty() ? name : caption));
         }
         html += QStringLiteral("</div>\n</body>\n</html>\n");
-        writeText(out_ + QStringLiteral("/shows/") + base + QStringLiteral(".html"), html);
+        const QString page = out_ + QStringLiteral("/shows/") + base + QStringLiteral(".html");
+        wrote(page, writeText(page, html));
         ++summary_.shows;
         return shows_
             .emplace(pictures, QStringLiteral("../shows/") + base + QStringLiteral(".html"))
@@ -326,8 +364,10 @@ private:
         auto it = pictures_.find(real);
         if (it == pictures_.end()) {
             const QString rel =
-                QStringLiteral("pictures/") + safeName(QFileInfo(real).fileName()) + ".png";
-            screen::loadPicture(real).image.save(out_ + u'/' + rel, "PNG");
+                unused(QStringLiteral("pictures/") + safeName(QFileInfo(real).fileName()),
+                       QStringLiteral(".png"));
+            wrote(out_ + u'/' + rel,
+                  screen::loadPicture(real).image.save(out_ + u'/' + rel, "PNG"));
             it = pictures_.emplace(real, rel).first;
         }
         return QStringLiteral("../") + it->second;
@@ -348,9 +388,11 @@ private:
         screen_.fill(Qt::black);
         QPainter painter(&screen_);
         const QString background = issue_.ini(QStringLiteral("Main"), QStringLiteral("PozadiPic"));
-        if (!background.isEmpty()) {
-            const screen::Picture pic =
-                screen::loadPicture(issue_.dataFile(QStringLiteral("Pictures"), background));
+        const Place engineIni{QStringLiteral("Sys/Engine.ini"),
+                              ini_.line(QStringLiteral("Main"), QStringLiteral("PozadiPic"))};
+        if (const QString path = issue_.dataFile(QStringLiteral("Pictures"), background);
+            !background.isEmpty() && mayRead(path, engineIni)) {
+            const screen::Picture pic = screen::loadPicture(path);
             if (pic.ok())
                 painter.drawImage((800 - pic.image.width()) / 2, (600 - pic.image.height()) / 2,
                                   pic.image);
@@ -367,11 +409,11 @@ private:
             const QString href = articleHref(article, here);
             if (n == 1)
                 panelPage_ = href;
-            hots.push_back(
-                control(painter, QStringLiteral("rub-%1").arg(n), issue_.iniParam(rubrics, key, 2),
-                        {config::numericField(issue_.iniParam(rubrics, key, 6)),
-                         config::numericField(issue_.iniParam(rubrics, key, 7))},
-                        href.isEmpty() ? href : QStringLiteral("articles/") + href, article));
+            hots.push_back(control(
+                painter, QStringLiteral("rub-%1").arg(n), issue_.iniParam(rubrics, key, 2), here,
+                {config::numericField(issue_.iniParam(rubrics, key, 6)),
+                 config::numericField(issue_.iniParam(rubrics, key, 7))},
+                href.isEmpty() ? href : QStringLiteral("articles/") + href, article));
         }
         // The text area shows the first rubric's article, which the reader
         // opens at start-up, and opens it.
@@ -408,7 +450,7 @@ private:
                            QString::fromLatin1(QUrl::toPercentEncoding(mail, "@"));
             }
             const QString label = command == u"DMPICFS" ? QStringLiteral("Obrázky") : field(6);
-            hots.push_back(control(painter, QStringLiteral("item-%1").arg(n), field(3),
+            hots.push_back(control(painter, QStringLiteral("item-%1").arg(n), field(3), here,
                                    {config::numericField(field(1)), config::numericField(field(2))},
                                    href, label));
         }
@@ -452,16 +494,17 @@ private:
 
     // A rubric or an item: its normal frame on the screen, its lit frame
     // for hovering.
-    Hot control(QPainter& painter, const QString& id, const QString& picture, QPoint at,
-                const QString& href, const QString& label) {
+    Hot control(QPainter& painter, const QString& id, const QString& picture, const Place& from,
+                QPoint at, const QString& href, const QString& label) {
+        const QString path = issue_.dataFile(QStringLiteral("Pictures"), picture);
         const std::vector<QImage> frames =
-            screen::loadGifFrames(issue_.dataFile(QStringLiteral("Pictures"), picture), 2);
+            mayRead(path, from) ? screen::loadGifFrames(path, 2) : std::vector<QImage>{};
         QRect rect(at, QSize());
         if (!frames.empty()) {
             rect.setSize(frames.front().size());
             painter.drawImage(at, frames.front());
-            frames.back().save(out_ + QStringLiteral("/screen/") + id + QStringLiteral(".png"),
-                               "PNG");
+            const QString lit = out_ + QStringLiteral("/screen/") + id + QStringLiteral(".png");
+            wrote(lit, frames.back().save(lit, "PNG"));
         }
         return {id, rect, href, label, !frames.empty()};
     }
@@ -471,7 +514,8 @@ private:
             QPainter painter(&screen_);
             painter.drawImage(area_.rect.topLeft(), panelPicture_);
         }
-        screen_.save(out_ + QStringLiteral("/screen/screen.png"), "PNG");
+        wrote(out_ + QStringLiteral("/screen/screen.png"),
+              screen_.save(out_ + QStringLiteral("/screen/screen.png"), "PNG"));
     }
 
     config::IssueConfig& issue_;
@@ -482,6 +526,7 @@ private:
     TextArea area_;
     QuietDialogs quiet_;
     QImage screen_;
+    QString article_;                     // the article being laid out, for notes
     QString panelPage_;                   // the first rubric's page, from the articles folder
     QImage panelPicture_;                 // its top, as the text area shows it
     std::map<QString, QString> pages_;    // canonical article path to page name
@@ -513,6 +558,16 @@ int runSiteExport(const StartOptions& options, const QByteArray& packPassword,
         std::fprintf(stderr, "vellora: cannot write into %s\n", qPrintable(out));
         return 1;
     }
+    // Written over, an earlier site keeps no link: nothing is written
+    // through one to a place outside OUT.
+    QDirIterator old(out, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                     QDirIterator::Subdirectories);
+    QStringList links;
+    while (old.hasNext())
+        if (const QFileInfo f(old.next()); f.isSymLink())
+            links << f.filePath();
+    for (const QString& link : links)
+        QFile::remove(link);
     QTemporaryDir unpacked;
     QString dataFolder = options.issueDir;
     std::vector<Finding> problems;
@@ -520,15 +575,25 @@ int runSiteExport(const StartOptions& options, const QByteArray& packPassword,
         dataFolder = unpacked.path();
         problems = checkPack(config::findInFolder(options.issueDir, QStringLiteral("Engine.pak")),
                              packPassword, rar, dataFolder);
+        if (!config::fileExists(
+                config::findInFolder(dataFolder, QStringLiteral("Sys/Engine.ini")))) {
+            for (const Finding& f : problems)
+                std::fprintf(stderr, "%s\n", formatFinding(f).toUtf8().constData());
+            std::fprintf(stderr, "vellora: the data pack of %s does not open; nothing exported\n",
+                         qPrintable(options.issueDir));
+            return 1;
+        }
     }
     config::IssueConfig issue(dataFolder, true, codepage, preferences);
     SiteSummary summary = exportSite(issue, options.issueDir, QDir(out).absolutePath());
     problems.insert(problems.end(), summary.notes.begin(), summary.notes.end());
     for (const Finding& f : problems)
         std::fprintf(stderr, "%s\n", formatFinding(f).toUtf8().constData());
+    for (const QString& file : summary.unwritten)
+        std::fprintf(stderr, "vellora: cannot write %s\n", qPrintable(file));
     std::fprintf(stdout, "%d articles, %d picture shows and %d files written to %s\n",
                  summary.articles, summary.shows, summary.files, qPrintable(out));
-    return 0;
+    return summary.unwritten.isEmpty() ? 0 : 1;
 }
 
 } // namespace vellora::app

@@ -18,6 +18,8 @@ struct SiteSummary {
     int files = 0;
     // Links and items the site leaves out, and why.
     std::vector<Finding> notes;
+    // Files of the site that could not be written.
+    QStringList unwritten;
 };
 
 // Writes the issue as a static web site into out (which must exist): the

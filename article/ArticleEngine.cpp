@@ -227,8 +227,13 @@ int ArticleEngine::loadScratch(const QString& name) {
     return loadLinkPicture(name).height();
 }
 
-std::optional<QImage> ArticleEngine::loadGifScratch(const QString& name) {
+QString ArticleEngine::picturePath(const QString& name) const {
     const QString path = issue_.dataFile(QStringLiteral("Pictures"), name);
+    return mayRead_ && !mayRead_(path) ? QString() : path;
+}
+
+std::optional<QImage> ArticleEngine::loadGifScratch(const QString& name) {
+    const QString path = picturePath(name);
     if (!config::fileExists(path)) {
         if (TestImageGIF.isNull())
             return std::nullopt;

@@ -40,6 +40,11 @@ struct ArticleText {
     TCommand CurrentCommand;
 };
 
+// The archive an archive link offers: the named one in the RARs folder
+// beside the issue, or, when there is none by that name, the issue's first
+// archive Prog_1.rar.
+QString archiveFor(const QString& issueDir, const QString& name);
+
 // What following links asks of the rest of the reader. Unset services are
 // the null ones: the link is followed as far as the engine goes.
 struct ArticleServices {
@@ -72,6 +77,12 @@ public:
     const ArticleText& text() const { return text_; }
     const QImage& pageImage() const { return canvas.image(); }
     const TFont2& pageFont() const { return canvas.font; }
+    // Which picture files the engine may read: the editors' web export reads
+    // nothing that resolves outside the issue. A picture refused is one that
+    // cannot be read. Unset, every picture may be read.
+    void setPictureGate(std::function<bool(const QString& path)> mayRead) {
+        mayRead_ = std::move(mayRead);
+    }
     // Where the last layout stopped with an error, if it did.
     const std::optional<LayoutFailure>& lastFailure() const { return lastFailure_; }
     int GetCountHF() const { return history_.GetCountHF(); }
@@ -181,6 +192,9 @@ private:
     // The GIF control's load: a missing file keeps the last GIF, a broken
     // one leaves nothing to draw. Answers the picture to use, or none.
     std::optional<QImage> loadGifScratch(const QString& name);
+    // The picture file a name stands for; empty when the gate refuses it.
+    QString picturePath(const QString& name) const;
+    std::function<bool(const QString&)> mayRead_;
     void decorate(int x, int y, int w, int h, const QString& caption);
     QImage loadLinkPicture(const QString& name);
     void recordLink(int left, int top, int right, int bottom, const QString& kind, int firstTarget);

@@ -47,9 +47,15 @@ void ArticleEngine::recordLink(int left, int top, int right, int bottom, const Q
     links_.add(link);
 }
 
+QString archiveFor(const QString& issueDir, const QString& name) {
+    const QString rar = config::findInFolder(issueDir, QStringLiteral("RARs/") + name);
+    return config::fileExists(rar) && !name.isEmpty()
+               ? rar
+               : config::findInFolder(issueDir, QStringLiteral("RARs/Prog_1.rar"));
+}
+
 QImage ArticleEngine::loadLinkPicture(const QString& name) {
-    const screen::Picture pic =
-        screen::loadPicture(issue_.dataFile(QStringLiteral("Pictures"), name));
+    const screen::Picture pic = screen::loadPicture(picturePath(name));
     if (!pic.ok())
         throw LayoutError(pic.error);
     TestImage = pic.image;
@@ -172,11 +178,7 @@ void ArticleEngine::TxtImageMouseDown(Qt::MouseButton button, int x, int y) {
         }
     } else if (kind == u"ARCHIV") {
         const QString folder = issue_.issueDir() + u'/';
-        const QString rar = config::findInFolder(issue_.issueDir(), QStringLiteral("RARs/") + name);
-        const QString source =
-            config::fileExists(rar) && !name.isEmpty()
-                ? rar
-                : config::findInFolder(issue_.issueDir(), QStringLiteral("RARs/Prog_1.rar"));
+        const QString source = archiveFor(issue_.issueDir(), name);
         const QString rars = config::findInFolder(issue_.issueDir(), QStringLiteral("RARs"));
         playEventSound("dmLinkArchive");
         services_.archives->ShowArchive(source, config::folderExists(rars) ? rars + u'/' : folder);

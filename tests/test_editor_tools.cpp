@@ -5,6 +5,9 @@
 #include "SoundAssets.h"
 #include "app/IssueCheck.h"
 #include "app/SiteExport.h"
+#include "article/ArticleEngine.h"
+#include "config/Paths.h"
+#include "config/ShellTarget.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/linux/UnrarArchive.h"
 #include "support/Packed.h"
@@ -319,6 +322,140 @@ TEST(SiteExport, NothingLeavesTheIssueAndNamesAreMadeSafe) {
     EXPECT_TRUE(read(out.file("index.html")).contains("href=\"articles/x_20y_26z.html\""));
     EXPECT_TRUE(read(out.file("shows/show-1.html"))
                     .contains("<figcaption>Caption &lt;b&gt;not bold&lt;/b&gt;</figcaption>"));
+}
+
+TEST(SiteExport, PicturesBehindLinksAreNotReadAndGalleriesHoldWhatExists) {
+    Issue issue;
+    TempIssue outside;
+    // The outside pictures are magenta, which nothing of the issue is.
+    outside.write("cizi.jpg", test::solidPicture({30, 20}, Qt::magenta, "JPG"));
+    QImage magenta(20, 20, QImage::Format_RGB32);
+    magenta.fill(Qt::magenta);
+    outside.write("cizi.gif", assets::writeGif({magenta, magenta}));
+    for (const char* name : {"pozadi.jpg", "venku.jpg"})
+        QFile::link(outside.file("cizi.jpg"), issue.file(QString("Pictures/") + name));
+    QFile::link(outside.file("cizi.gif"), issue.file("Pictures/rubvenku.gif"));
+    issue.write("Pictures/a b.jpg", test::solidPicture({10, 10}, Qt::blue, "JPG"));
+    issue.write("Pictures/a_b.jpg", test::solidPicture({12, 12}, Qt::red, "JPG"));
+    issue.write(
+        "Sys/Engine.ini",
+        crlf({"[Main]", "PozadiPic=pozadi.jpg", "[Rubrics]", "1=a.txt,rubvenku.gif,,,,20,100",
+              "2=p.txt,rub.gif,,,,20,160", "3=g.txt,rub.gif,,,,20,220", "[Items]",
+              "1=10,500,rub.gif,,,obr.jpg,DMPICFS,", "2=10,530,rub.gif,,,venku.jpg,DMPICFS,"}));
+    issue.write("Texts/p.txt", crlf({"Nahoře", "#PIC venku.jpg", "Dole"}));
+    issue.write("Texts/g.txt", crlf({"#LNKT Obrázky,PICFS,obr.jpg,a b.jpg,a_b.jpg,,nikde.jpg"}));
+    TempIssue out;
+    const app::SiteSummary summary = app::exportSite(issue.config(), issue.path(), out.path());
+    QStringList notes;
+    for (const app::Finding& f : summary.notes)
+        notes << app::formatFinding(f);
+    const QString all = notes.join('\n');
+    // Each refusal is said, where the issue names the picture.
+    for (const char* where :
+         {"Sys/Engine.ini:2: picture \"pozadi.jpg\"", "Sys/Engine.ini:4: picture \"rubvenku.gif\"",
+          "Texts/p.txt:2: picture \"venku.jpg\"", "Sys/Engine.ini:9: picture \"venku.jpg\""})
+        EXPECT_TRUE(all.contains(where)) << where << "\n" << all.toStdString();
+    // The page stops at the refused picture, and says so with its line.
+    EXPECT_TRUE(all.contains("Texts/p.txt:2: the page stops here")) << all.toStdString();
+    // Nothing of the outside pictures is on the site: no magenta anywhere.
+    for (const QString& png : filesBelow(out.path()).filter(".png")) {
+        const QImage img(out.file(png));
+        for (int y = 0; y < img.height(); y += 2)
+            for (int x = 0; x < img.width(); x += 2) {
+                const QColor c(img.pixel(x, y));
+                ASSERT_FALSE(c.red() > 200 && c.green() < 60 && c.blue() > 200)
+                    << png.toStdString() << " " << x << "," << y;
+            }
+    }
+    // The link's gallery: the pictures that exist, to the first empty slot,
+    // each in a file of its own although their names come out the same.
+    // (The item's list runs on into its command word, as the viewer's does,
+    // so its show ends after its first picture.)
+    const QString gallery = read(out.file("shows/show-2.html"));
+    EXPECT_EQ(gallery.count("<img"), 3) << gallery.toStdString();
+    EXPECT_FALSE(gallery.contains("Pictures.png"));
+    EXPECT_EQ(filesBelow(out.path()).filter("pictures/").size(), 3)
+        << filesBelow(out.path()).join(' ').toStdString();
+}
+
+TEST(SiteExport, AFailedWriteAndAPackThatDoesNotOpenFailTheExport) {
+    Issue issue;
+    issue.write("Sys/Engine.ini", crlf({"[Rubrics]", "1=a.txt,rub.gif,,,,20,100"}));
+    app::StartOptions o;
+    o.issueDir = issue.path();
+    o.developMode = true;
+    o.force = true;
+    TempIssue out;
+    // A file where the export needs a folder.
+    out.write("articles", "in the way");
+    o.exportSite = out.path();
+    EXPECT_EQ(app::runSiteExport(o, "", issue.rar, issue.preferences, issue.codepage), 1);
+
+    // --force writes over an earlier site, never through a link in it.
+    TempIssue elsewhere;
+    TempIssue again;
+    QDir().mkpath(again.file("screen"));
+    QFile::link(elsewhere.file("victim.png"), again.file("screen/screen.png"));
+    QFile::link(elsewhere.path(), again.file("articles"));
+    o.exportSite = again.path();
+    EXPECT_EQ(app::runSiteExport(o, "", issue.rar, issue.preferences, issue.codepage), 0);
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(QFileInfo(again.file("articles/a.html")).isFile());
+
+    // A shipped issue whose password does not open its pack.
+    Packed p;
+    const QString pack = p.make("Engine.pak", {{"Sys/Engine.ini", "[Main]\r\n"}}, {"-pjine"});
+    TempIssue shipped, site;
+    QFile::copy(pack, shipped.file("Engine.pak"));
+    o.issueDir = shipped.path();
+    o.developMode = false;
+    o.exportSite = site.path();
+    EXPECT_EQ(app::runSiteExport(o, "spatne", issue.rar, issue.preferences, issue.codepage), 1);
+}
+
+TEST(IssueCheck, TheCheckAndTheReaderAgreeOnWhereLinksLead) {
+    // What the check says of a link, against what the reader does with it:
+    // an archive it lacks falls back to the issue's first archive; a file
+    // that leads out of the issue, by name or through a link, opens nothing.
+    Issue issue;
+    TempIssue outside;
+    outside.write("tajne.pdf", "%PDF");
+    QFile::link(outside.file("tajne.pdf"), issue.file("odkaz.pdf"));
+    Packed p;
+    QDir().mkpath(issue.file("RARs"));
+    QFile::copy(p.make("Prog_1.rar", {{"hra.txt", "hra"}}), issue.file("RARs/Prog_1.rar"));
+    issue.write("soubor.pdf", "%PDF");
+    const struct {
+        const char *kind, *target;
+        bool readerOpens;
+        const char* finding; // "" when the check finds nothing
+    } cases[] = {
+        {"SOUBOR", "soubor.pdf", true, ""},
+        {"SOUBOR", "chybi.pdf", false, "does not exist"},
+        {"SOUBOR", "../mimo.pdf", false, "leads outside the issue"},
+        {"SOUBOR", "odkaz.pdf", false, "leads outside the issue"},
+        {"ARCHIV", "chybi.rar", true, ""},
+    };
+    for (const auto& c : cases) {
+        // The reader: the desktop's opener for a file, the archive dialog's
+        // archive for an archive.
+        const QString target = QString::fromLatin1(c.target);
+        const bool opens =
+            QString(c.kind) == u"ARCHIV"
+                ? config::fileExists(article::archiveFor(issue.path(), target))
+                : config::shellTarget(target, issue.path()).has_value() &&
+                      config::fileExists(config::shellTarget(target, issue.path())->toLocalFile());
+        EXPECT_EQ(opens, c.readerOpens) << c.target;
+        issue.write("Sys/Engine.ini", crlf({"[Rubrics]", "1=l.txt,rub.gif,,,,20,100"}));
+        issue.write("Texts/l.txt",
+                    crlf({QStringLiteral("#LNKT x,%1,%2").arg(QLatin1String(c.kind), target)}));
+        const QStringList found = issue.check().filter("Texts/l.txt");
+        if (!*c.finding)
+            EXPECT_TRUE(found.isEmpty()) << c.target << ": " << found.join('\n').toStdString();
+        else
+            EXPECT_TRUE(found.join('\n').contains(c.finding))
+                << c.target << ": " << found.join('\n').toStdString();
+    }
 }
 
 } // namespace
