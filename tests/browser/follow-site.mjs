@@ -1,6 +1,7 @@
 // Reads an exported issue site in Debian's chromium as a visitor would:
 // the navigation screen, a rubric, an article link, the browser's back, a
-// picture show. Exits non-zero at the first thing that does not work.
+// picture show, and every picture of every gallery. Exits non-zero at the
+// first thing that does not work.
 //   node follow-site.mjs SITE_DIR [SCREENSHOT_DIR]
 import { chromium } from 'playwright-core';
 import path from 'node:path';
@@ -75,6 +76,17 @@ try {
   const caption = await page.$eval('figcaption', (c) => c.textContent);
   if (caption !== 'Modrá zátoka') fail(`the first caption reads "${caption}"`);
   await shot('gallery.png');
+
+  // Every picture of every gallery of the site loads, not only the first.
+  const fs = await import('node:fs');
+  for (const name of fs.readdirSync(path.join(site, 'shows'))) {
+    await page.goto(url(path.join('shows', name)));
+    const broken = await page.$$eval('figure img', (imgs) =>
+      imgs.filter((img) => !(img.complete && img.naturalWidth > 0)).map((img) => img.src));
+    const count = await page.$$eval('figure img', (imgs) => imgs.length);
+    if (count === 0) fail(`${name} holds no picture`);
+    for (const src of broken) fail(`${name}: ${src} does not load`);
+  }
 } catch (e) {
   fail(e.message);
 } finally {
