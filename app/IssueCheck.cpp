@@ -1,14 +1,14 @@
 #include "app/IssueCheck.h"
 
-#include "app/IssueFonts.h"
-#include "app/TextArea.h"
 #include "article/ArticleEngine.h"
 #include "config/Ini.h"
 #include "config/Numbers.h"
 #include "config/Paths.h"
 #include "config/ShellTarget.h"
 #include "config/Text.h"
+#include "config/TextArea.h"
 #include "platform/linux/SdlSound.h"
+#include "screen/IssueFonts.h"
 #include "screen/PictureLoader.h"
 
 #include <QFileInfo>
@@ -340,10 +340,10 @@ private:
             queue_.push_back(e);
         if (queue_.empty())
             return;
-        registerIssueFonts(issue_);
-        QuietDialogs dialogs;
+        screen::registerIssueFonts(issue_);
+        platform::NullDialogs dialogs;
         article::ArticleEngine engine(issue_, dialogs);
-        const TextArea area = readTextArea(issue_);
+        const config::TextArea area = config::readTextArea(issue_);
         engine.setTextArea(area.rect, area.pageWidth());
         std::set<QString> seen;
         while (!queue_.empty()) {

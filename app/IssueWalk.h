@@ -91,17 +91,6 @@ std::vector<Entry> navigationEntries(const config::IssueConfig& issue, const Ini
 // The path of a data file relative to the data folder, for reports.
 QString relativeName(const config::IssueConfig& issue, const QString& path);
 
-// The editors' tools report what the reader would show in message boxes;
-// the boxes themselves answer at once and show nothing.
-class QuietDialogs : public platform::Dialogs {
-public:
-    platform::MsgAnswer messageBox(const QString&, const QString&, platform::MsgIcon,
-                                   platform::MsgButtons buttons) override {
-        return buttons == platform::MsgButtons::YesNo ? platform::MsgAnswer::No
-                                                      : platform::MsgAnswer::Ok;
-    }
-};
-
 // A name reduced to characters safe in file names and URLs on every system:
 // letters, digits, '.' and '-' stay, anything else becomes "_" and its
 // code, so different names stay different.

@@ -1,9 +1,9 @@
 #include "app/Render.h"
 
-#include "app/IssueFonts.h"
-#include "app/TextArea.h"
 #include "article/ArticleEngine.h"
 #include "config/Paths.h"
+#include "config/TextArea.h"
+#include "screen/IssueFonts.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -62,11 +62,11 @@ int runPageTool(const StartOptions& options, config::IssueConfig& issue,
         return 2;
     }
 
-    registerIssueFonts(issue);
+    screen::registerIssueFonts(issue);
     article::ArticleEngine engine(
         issue, *platform.dialogs,
         {platform.shell, services.sound, services.viewer, services.archives});
-    const TextArea area = readTextArea(issue);
+    const config::TextArea area = config::readTextArea(issue);
     engine.setTextArea(area.rect, area.pageWidth());
     engine.Otevri_Clanek(name, true, true);
     // An article that stopped before its page was made gives a black page.

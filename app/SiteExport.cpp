@@ -1,12 +1,12 @@
 #include "app/SiteExport.h"
 
-#include "app/IssueFonts.h"
 #include "app/IssueWalk.h"
-#include "app/TextArea.h"
 #include "article/ArticleEngine.h"
 #include "config/Ini.h"
 #include "config/Paths.h"
 #include "config/Text.h"
+#include "config/TextArea.h"
+#include "screen/IssueFonts.h"
 #include "screen/PictureLoader.h"
 
 #include <QDir>
@@ -77,14 +77,14 @@ public:
         if (title_.isEmpty())
             title_ = QStringLiteral("Diskmag");
 
-        area_ = readTextArea(issue_);
+        area_ = config::readTextArea(issue_);
         // The screen's rubrics and items queue the articles they open.
         const QString index = navigationScreen();
         // The error article stands in for a missing one; no link leads to it.
         const QString main = QStringLiteral("Main"), errorText = QStringLiteral("ErrorText");
         if (const QString error = issue_.ini(main, errorText); !error.isEmpty())
             articleHref(error, {QStringLiteral("Sys/Engine.ini"), ini_.line(main, errorText)});
-        registerIssueFonts(issue_);
+        screen::registerIssueFonts(issue_);
         writeArticles();
         finishScreen();
         wrote(out_ + QStringLiteral("/index.html"),
@@ -523,8 +523,8 @@ private:
     QString out_;
     IniLines ini_;
     QString title_;
-    TextArea area_;
-    QuietDialogs quiet_;
+    config::TextArea area_;
+    platform::NullDialogs quiet_;
     QImage screen_;
     QString article_;                     // the article being laid out, for notes
     QString panelPage_;                   // the first rubric's page, from the articles folder

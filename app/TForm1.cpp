@@ -1,13 +1,13 @@
 #include "app/TForm1.h"
 
-#include "app/IssueFonts.h"
 #include "app/Splash.h"
-#include "app/TextArea.h"
 #include "config/Paths.h"
 #include "config/Text.h"
+#include "config/TextArea.h"
 #include "config/WorkFolder.h"
 #include "platform/AppTitle.h"
 #include "screen/Cursors.h"
+#include "screen/IssueFonts.h"
 #include "screen/PictureLoader.h"
 
 #include <QApplication>
@@ -154,7 +154,7 @@ bool TForm1::FormCreate() {
     warnOnFriday13();
     if (!services_.sound->Bass_Inicializace())
         return false;
-    registerIssueFonts(issue_);
+    screen::registerIssueFonts(issue_);
 
     const QString title = issue_.ini(QStringLiteral("Main"), QStringLiteral("Title"));
     if (!title.isEmpty()) {
@@ -203,7 +203,7 @@ void TForm1::loadBackground() {
 }
 
 void TForm1::LocateTextArea() {
-    const TextArea area = readTextArea(issue_);
+    const config::TextArea area = config::readTextArea(issue_);
     if (!area.fromIssue)
         return;
     panel_->rect = area.rect;

@@ -118,9 +118,7 @@ void ArticleEngine::LnkFont() {
 }
 
 void ArticleEngine::playEventSound(const char* key) {
-    const QString name = issue_.ini(QStringLiteral("EventsSounds"), QString::fromLatin1(key));
-    if (!name.isEmpty())
-        services_.sound->Hrat_Wav(name, true);
+    services_.sound->playEvent(issue_.eventSound(key));
 }
 
 void ArticleEngine::TxtImageMouseMove(int x, int y, int screenY) {

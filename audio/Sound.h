@@ -16,6 +16,12 @@ public:
     // An event or article sound by its name in "Sounds" (no extension);
     // keep holds it loaded for the next time.
     virtual void Hrat_Wav(const QString& name, bool keep) = 0;
+    // An event's sound, as the issue names it (IssueConfig::eventSound);
+    // an event the issue gives no sound plays nothing.
+    void playEvent(const QString& name) {
+        if (!name.isEmpty())
+            Hrat_Wav(name, true);
+    }
     // The markup's #SOUND while the article is laid out: name is the sound,
     // article the article's file name, allowed false when the reader went
     // back to it with the right button.

@@ -147,13 +147,12 @@ void TFrmOption::Cmd_OKClick() {
                     Rb_Midi->isChecked() ? QStringLiteral("MIDI") : QStringLiteral("CD"));
     issue_.WriteSRD(QStringLiteral("PlayRandom"), flag(Ch_Nahoda->isChecked()));
     // PlayWav is stored already: switching sounds off silences this click.
-    sound_.Hrat_Wav(issue_.ini(QStringLiteral("EventsSounds"), QStringLiteral("dmOKClick")), true);
+    sound_.playEvent(issue_.eventSound("dmOKClick"));
     accept();
 }
 
 void TFrmOption::Cmd_StornoClick() {
-    sound_.Hrat_Wav(issue_.ini(QStringLiteral("EventsSounds"), QStringLiteral("dmCancelClick")),
-                    true);
+    sound_.playEvent(issue_.eventSound("dmCancelClick"));
     reject();
 }
 

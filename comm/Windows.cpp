@@ -99,7 +99,7 @@ void TFrm_Email::setStatus(const QString& text) {
 }
 
 void TFrm_Email::play(const char* key) {
-    c_.sound.Hrat_Wav(c_.issue.ini(QStringLiteral("EventsSounds"), QString::fromLatin1(key)), true);
+    c_.sound.playEvent(c_.issue.eventSound(key));
 }
 
 void TFrm_Email::showEvent(QShowEvent* e) {
@@ -314,7 +314,7 @@ TFrmTel::TFrmTel(CommContext context, platform::SerialPort& port, std::array<QSt
 }
 
 void TFrmTel::play(const char* key) {
-    c_.sound.Hrat_Wav(c_.issue.ini(QStringLiteral("EventsSounds"), QString::fromLatin1(key)), true);
+    c_.sound.playEvent(c_.issue.eventSound(key));
 }
 
 bool TFrmTel::eventFilter(QObject* watched, QEvent* event) {

@@ -28,6 +28,11 @@ public:
     QString ReadIniParam(const QString& file, const QString& section, const QString& key,
                          int n) const;
     // Engine.ini of the issue, the only file the reader ever asks for.
+    // The sound [EventsSounds] names for an event ("dmOKClick"); empty for
+    // none.
+    QString eventSound(const char* key) const {
+        return ini(QStringLiteral("EventsSounds"), QString::fromLatin1(key));
+    }
     QString ini(const QString& section, const QString& key) const {
         return ReadIniFile(QStringLiteral("Engine.ini"), section, key);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Files.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -27,8 +29,6 @@ constexpr qint64 kPictureBytes = 64 << 20;
 constexpr qint64 kCursorBytes = 4 << 20;
 } // namespace limits
 
-// The whole regular file, or nothing when it cannot be read or is larger
-// than maxBytes.
-std::optional<QByteArray> readFileUpTo(const QString& path, qint64 maxBytes);
+using platform::readFileUpTo;
 
 } // namespace vellora::config

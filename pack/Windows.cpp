@@ -120,7 +120,7 @@ void TFrmCopy::open(const QString& source, const QString& folder) {
 }
 
 void TFrmCopy::play(const char* key) {
-    sound_.Hrat_Wav(issue_.ini(QStringLiteral("EventsSounds"), QString::fromLatin1(key)), true);
+    sound_.playEvent(issue_.eventSound(key));
 }
 
 void TFrmCopy::Btn_SelRARClick() {

@@ -49,4 +49,13 @@ public:
     }
 };
 
+// Boxes nobody sees: for laying pages out without a reader. A question is
+// answered No, anything else OK.
+class NullDialogs : public Dialogs {
+public:
+    MsgAnswer messageBox(const QString&, const QString&, MsgIcon, MsgButtons buttons) override {
+        return buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+    }
+};
+
 } // namespace vellora::platform

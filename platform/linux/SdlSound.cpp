@@ -1,6 +1,6 @@
 #include "platform/linux/SdlSound.h"
 
-#include "config/Paths.h"
+#include "platform/Files.h"
 #include "platform/linux/SoundHeader.h"
 
 #include <QFile>
@@ -193,7 +193,7 @@ void SdlSound::applySampleVolume() {
 
 quint32 SdlSound::musicLoad(const QString& path) {
     const QByteArray bytes =
-        open_ ? config::readFileUpTo(path, kMaxModuleBytes).value_or(QByteArray()) : QByteArray();
+        open_ ? platform::readFileUpTo(path, kMaxModuleBytes).value_or(QByteArray()) : QByteArray();
     openmpt_module* module = nullptr;
     if (!bytes.isEmpty())
         module = openmpt_module_create_from_memory2(
@@ -325,7 +325,7 @@ int SdlSound::channelPosition(quint32 handle) {
 }
 
 bool SdlSound::decodesAsMusic(const QString& path) {
-    const auto bytes = config::readFileUpTo(path, kMaxModuleBytes);
+    const auto bytes = platform::readFileUpTo(path, kMaxModuleBytes);
     if (!bytes || bytes->isEmpty())
         return false;
     openmpt_module* module = openmpt_module_create_from_memory2(
@@ -338,7 +338,7 @@ bool SdlSound::decodesAsMusic(const QString& path) {
 }
 
 bool SdlSound::decodesAsSound(const QString& path) {
-    const auto bytes = config::readFileUpTo(path, kMaxWaveBytes);
+    const auto bytes = platform::readFileUpTo(path, kMaxWaveBytes);
     if (!bytes || bytes->size() < 12)
         return false;
     // What the reader would refuse to decode does not decode.
@@ -365,7 +365,7 @@ bool SdlSound::decodesAsSound(const QString& path) {
 
 quint32 SdlSound::sampleLoad(const QString& path) {
     const QByteArray bytes =
-        open_ ? config::readFileUpTo(path, kMaxWaveBytes).value_or(QByteArray()) : QByteArray();
+        open_ ? platform::readFileUpTo(path, kMaxWaveBytes).value_or(QByteArray()) : QByteArray();
     Mix_Chunk* chunk = nullptr;
     // Only a sound whose header promises a sound of bounded size is decoded;
     // any other is unreadable, and so silent, like a missing one.

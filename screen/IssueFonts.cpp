@@ -1,11 +1,11 @@
-#include "app/IssueFonts.h"
+#include "screen/IssueFonts.h"
 
 #include "config/Paths.h"
 
 #include <QDir>
 #include <QFontDatabase>
 
-namespace vellora::app {
+namespace vellora::screen {
 
 void registerIssueFonts(const config::IssueConfig& issue) {
     const QString sys = issue.dataFile(QStringLiteral("Sys"), QString());
@@ -18,4 +18,4 @@ void registerIssueFonts(const config::IssueConfig& issue) {
         QFontDatabase::addApplicationFont(f.absoluteFilePath());
 }
 
-} // namespace vellora::app
+} // namespace vellora::screen

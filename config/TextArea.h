@@ -4,7 +4,7 @@
 
 #include <QRect>
 
-namespace vellora::app {
+namespace vellora::config {
 
 // The article panel's place on the 800x600 screen from the key TextArea of
 // section Items; with any of its four fields empty the panel keeps its
@@ -16,6 +16,6 @@ struct TextArea {
     int pageWidth() const { return fromIssue ? rect.width() : 581; }
 };
 
-TextArea readTextArea(const config::IssueConfig& issue);
+TextArea readTextArea(const IssueConfig& issue);
 
-} // namespace vellora::app
+} // namespace vellora::config

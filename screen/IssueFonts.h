@@ -2,10 +2,10 @@
 
 #include "config/IssueConfig.h"
 
-namespace vellora::app {
+namespace vellora::screen {
 
 // Makes the issue's own fonts (Sys/*.ttf) available to this process, so
 // articles can name them. Without a Sys folder nothing happens.
 void registerIssueFonts(const config::IssueConfig& issue);
 
-} // namespace vellora::app
+} // namespace vellora::screen

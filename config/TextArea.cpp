@@ -1,10 +1,10 @@
-#include "app/TextArea.h"
+#include "config/TextArea.h"
 
 #include "config/Ini.h"
 
-namespace vellora::app {
+namespace vellora::config {
 
-TextArea readTextArea(const config::IssueConfig& issue) {
+TextArea readTextArea(const IssueConfig& issue) {
     TextArea area;
     int v[4];
     for (int i = 0; i < 4; ++i) {
@@ -19,4 +19,4 @@ TextArea readTextArea(const config::IssueConfig& issue) {
     return area;
 }
 
-} // namespace vellora::app
+} // namespace vellora::config

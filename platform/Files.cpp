@@ -1,0 +1,32 @@
+#include "platform/Files.h"
+
+#include <QFile>
+#include <algorithm>
+#include <sys/stat.h>
+
+namespace vellora::platform {
+
+std::optional<QByteArray> readFileUpTo(const QString& path, qint64 maxBytes) {
+    QFile f(path);
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        !f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // Read one byte past the limit: the file may grow while it is read.
+    // The buffer starts at the file's size, not at the limit, which would
+    // cost a limit-sized allocation for every small article.
+    QByteArray bytes;
+    bytes.reserve(qsizetype(std::min(f.size(), maxBytes) + 1));
+    while (bytes.size() <= maxBytes) {
+        char chunk[65536];
+        const qint64 n = f.read(chunk, std::min<qint64>(sizeof chunk, maxBytes + 1 - bytes.size()));
+        if (n <= 0)
+            break;
+        bytes.append(chunk, qsizetype(n));
+    }
+    if (bytes.size() > maxBytes)
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace vellora::platform
