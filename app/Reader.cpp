@@ -15,7 +15,7 @@
 
 namespace vellora::app {
 
-QString issueProblem(const StartOptions& options) {
+QString issueProblem(const config::StartOptions& options) {
     if (!options.pathProblem.isEmpty())
         return options.pathProblem;
     if (!config::folderExists(options.issueDir))
@@ -27,12 +27,13 @@ QString issueProblem(const StartOptions& options) {
     return {};
 }
 
-QString noIssueMessage(const StartOptions& options, const QString& problem) {
+QString noIssueMessage(const config::StartOptions& options, const QString& problem) {
     return QStringLiteral("Diskmag nelze spustit: %1 není číslo diskmagu (%2).")
         .arg(QDir::toNativeSeparators(options.issueDir), problem);
 }
 
-bool askForIssue(StartOptions& options, platform::Dialogs& dialogs, const QStringList& recent) {
+bool askForIssue(config::StartOptions& options, platform::Dialogs& dialogs,
+                 const QStringList& recent) {
     const QString folder =
         dialogs.chooseFolder(QStringLiteral("Vyberte složku s číslem diskmagu"),
                              recent.isEmpty() ? QDir::homePath() : recent.front(), recent);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/Options.h"
 #include "app/Services.h"
 #include "app/TForm1.h"
 #include "config/IssueConfig.h"
+#include "config/Options.h"
 #include "platform/Platform.h"
 #include "screen/CursorTable.h"
 #include <QStringList>
@@ -17,14 +17,15 @@ namespace vellora::app {
 // What keeps the reader from starting on the issue, in the reader's words:
 // a path that is no issue, a missing folder, or its Engine.ini (development
 // mode) or data pack. Empty when there is an issue to read.
-QString issueProblem(const StartOptions& options);
+QString issueProblem(const config::StartOptions& options);
 // The one message for every way of naming no issue: the path and what is
 // missing there.
-QString noIssueMessage(const StartOptions& options, const QString& problem);
+QString noIssueMessage(const config::StartOptions& options, const QString& problem);
 
 // Asks the reader for the issue's folder, offering the last issues read,
 // and names the issue by it; false when the reader cancels.
-bool askForIssue(StartOptions& options, platform::Dialogs& dialogs, const QStringList& recent);
+bool askForIssue(config::StartOptions& options, platform::Dialogs& dialogs,
+                 const QStringList& recent);
 
 // Scales the application's font, and so its boxes and tooltips, by the
 // factor the 800x600 screen is scaled by on a screen of this size.

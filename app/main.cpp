@@ -1,14 +1,14 @@
-#include "app/IssueCheck.h"
 #include "app/Reader.h"
-#include "app/Render.h"
 #include "app/Services.h"
-#include "app/SiteExport.h"
 #include "audio/AudioEngine.h"
 #include "audio/TFrmCD.h"
 #include "audio/TFrmOption.h"
 #include "comm/Windows.h"
 #include "config/ProgramSettings.h"
 #include "config/WorkFolder.h"
+#include "editor/IssueCheck.h"
+#include "editor/Render.h"
+#include "editor/SiteExport.h"
 #include "pack/Unpacker.h"
 #include "pack/Windows.h"
 #include "platform/linux/CurlMailer.h"
@@ -35,7 +35,7 @@ namespace {
 // Everything concrete the reader runs on, built in this one place and handed
 // down. A subsystem joins with its members here and its line in services().
 struct Composition {
-    Composition(const app::StartOptions& options, const config::ProgramSettings& settings)
+    Composition(const config::StartOptions& options, const config::ProgramSettings& settings)
         : issue(options.issueDir, options.developMode,
                 config::Codepage(settings.codePage.toLatin1()), linux.preferences),
           packPassword(settings.packPassword), settings(settings) {
@@ -63,8 +63,6 @@ struct Composition {
     std::unique_ptr<pack::TFrmDekom> progress;
     std::unique_ptr<pack::TFrmCopy> archiveDialog;
 
-    // The page tools lay pages out in silence.
-    app::Services pageTools() { return {}; }
     app::Services reader() {
         options = std::make_unique<audio::TFrmOption>(issue, sound, cursors);
         sound.setOptionsWindow(options.get());
@@ -122,14 +120,14 @@ int main(int argc, char** argv) {
     if (args.size() == 2 && args[0] == u"--probe-rar")
         return platform::UnrarArchive::runProbe(args[1]);
     const QString executableDir = QFileInfo(QFile::symLinkTarget("/proc/self/exe")).absolutePath();
-    const app::StartOptions parsed = app::parseOptions(args, executableDir);
+    const config::StartOptions parsed = config::parseOptions(args, executableDir);
     if (parsed.help) {
-        std::fputs(qPrintable(app::usageText()), stdout);
+        std::fputs(qPrintable(config::usageText()), stdout);
         return 0;
     }
     if (!parsed.error.isEmpty()) {
         std::fprintf(stderr, "vellora: %s\n%s", qPrintable(parsed.error),
-                     qPrintable(app::shortUsage()));
+                     qPrintable(config::shortUsage()));
         return 2;
     }
     const config::ProgramSettings settings = config::ProgramSettings::load();
@@ -138,7 +136,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     qtMessages = qInstallMessageHandler(quietMessages);
-    app::StartOptions options = parsed;
+    config::StartOptions options = parsed;
     // The editors' tools lay pages out without a window or a display.
     if (options.headless())
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -193,13 +191,13 @@ int main(int argc, char** argv) {
     if (options.issueTool()) {
         root.rar.setProbe(QCoreApplication::applicationFilePath());
         return options.check
-                   ? app::runIssueCheck(options, root.packPassword, root.rar,
-                                        root.linux.preferences, root.issue.codepage(), stdout)
-                   : app::runSiteExport(options, root.packPassword, root.rar,
-                                        root.linux.preferences, root.issue.codepage());
+                   ? editor::runIssueCheck(options, root.packPassword, root.rar, root.soundLibrary,
+                                           root.linux.preferences, root.issue.codepage(), stdout)
+                   : editor::runSiteExport(options, root.packPassword, root.rar,
+                                           root.linux.preferences, root.issue.codepage());
     }
     if (options.headless())
-        return app::runPageTool(options, root.issue, root.linux.bundle(true), root.pageTools());
+        return editor::runPageTool(options, root.issue, root.linux.bundle(true));
     if (!issueProblem.isEmpty()) {
         root.linux.dialogs.messageBox(app::noIssueMessage(options, issueProblem),
                                       QStringLiteral("Chyba"), platform::MsgIcon::Error,

@@ -51,6 +51,10 @@ public:
     // it holds a disc with audio tracks.
     virtual QString cdDrive() = 0;
     virtual bool cdReady(const QString& drive) = 0;
+
+    // Whether the file would load as a music piece (music) or as a sound,
+    // without the device open (for the editors' check of an issue).
+    virtual bool decodes(const QString& path, bool music) = 0;
 };
 
 } // namespace vellora::platform

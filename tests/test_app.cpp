@@ -1,8 +1,8 @@
 #include "IssueAssets.h"
-#include "app/Options.h"
 #include "app/Reader.h"
 #include "app/TForm1.h"
 #include "config/IssueConfig.h"
+#include "config/Options.h"
 #include "config/ProgramSettings.h"
 #include "platform/AppTitle.h"
 #include "platform/fake/FakePlatform.h"
@@ -48,7 +48,7 @@ TEST(Options, ParsesTheCommandLine) {
         {{"--check", "--force"}, "/exe", false, false, true},
     };
     for (const auto& c : cases) {
-        const auto o = app::parseOptions(c.args, "/exe");
+        const auto o = config::parseOptions(c.args, "/exe");
         EXPECT_EQ(o.developMode, c.dev) << c.args.join(' ').toStdString();
         EXPECT_EQ(o.help, c.help) << c.args.join(' ').toStdString();
         EXPECT_EQ(!o.error.isEmpty(), c.error) << c.args.join(' ').toStdString();
@@ -76,7 +76,7 @@ TEST(Options, AnIssueNamedByItsFolderPackOrEngineIni) {
         {{"--bogus", dir}, "", false, true},
     };
     for (const auto& c : cases) {
-        const auto o = app::parseOptions(c.args, "/exe");
+        const auto o = config::parseOptions(c.args, "/exe");
         EXPECT_EQ(!o.error.isEmpty(), c.error) << c.args.join(' ').toStdString();
         if (c.error)
             continue;
@@ -85,7 +85,7 @@ TEST(Options, AnIssueNamedByItsFolderPackOrEngineIni) {
         EXPECT_TRUE(o.issueNamed);
         EXPECT_EQ(app::issueProblem(o), QString());
     }
-    EXPECT_FALSE(app::parseOptions({}, "/exe").issueNamed);
+    EXPECT_FALSE(config::parseOptions({}, "/exe").issueNamed);
 }
 
 TEST(Options, APathWithNoIssueIsNoUsageErrorButSaysWhatIsMissing) {
@@ -104,7 +104,7 @@ TEST(Options, APathWithNoIssueIsNoUsageErrorButSaysWhatIsMissing) {
         {issue.file("loop"), "složka neexistuje"},
     };
     for (const auto& c : cases) {
-        const auto o = app::parseOptions({c.arg}, "/exe");
+        const auto o = config::parseOptions({c.arg}, "/exe");
         EXPECT_TRUE(o.error.isEmpty()) << c.arg.toStdString();
         EXPECT_TRUE(o.issueNamed);
         EXPECT_EQ(app::issueProblem(o), QString::fromUtf8(c.problem)) << c.arg.toStdString();
@@ -113,7 +113,7 @@ TEST(Options, APathWithNoIssueIsNoUsageErrorButSaysWhatIsMissing) {
                       .arg(o.issueDir, QString::fromUtf8(c.problem)));
     }
     // The word with no folder in it is taken from the current folder.
-    EXPECT_EQ(app::parseOptions({"relative-nothing"}, "/exe").issueDir,
+    EXPECT_EQ(config::parseOptions({"relative-nothing"}, "/exe").issueDir,
               QDir::current().absoluteFilePath("relative-nothing"));
 }
 
@@ -128,7 +128,7 @@ TEST(Options, WithNoIssueTheReaderIsAskedForItsFolder) {
     for (const auto& c : cases) {
         platform::FakePlatform fake;
         fake.dialogs.chosenFolder = c.chosen;
-        app::StartOptions o = app::parseOptions({}, "/exe");
+        config::StartOptions o = config::parseOptions({}, "/exe");
         EXPECT_EQ(app::askForIssue(o, fake.dialogs, {"/last", "/before"}), c.goesOn);
         EXPECT_EQ(fake.log.calls.value(0),
                   QString::fromUtf8("dialogs.chooseFolder:Vyberte složku s číslem diskmagu:/last:"
@@ -170,7 +170,7 @@ TEST(IssueProblem, NamesWhatIsMissing) {
         {dev.path() + "/nowhere", true, "složka neexistuje"},
     };
     for (const auto& c : cases) {
-        app::StartOptions o;
+        config::StartOptions o;
         o.issueDir = c.dir;
         o.developMode = c.develop;
         EXPECT_EQ(app::issueProblem(o), QString::fromUtf8(c.problem)) << c.dir.toStdString();

@@ -3,12 +3,13 @@
 // web export's pages, links and refusals.
 #include "IssueAssets.h"
 #include "SoundAssets.h"
-#include "app/IssueCheck.h"
-#include "app/SiteExport.h"
 #include "article/ArticleEngine.h"
 #include "config/Paths.h"
 #include "config/ShellTarget.h"
+#include "editor/IssueCheck.h"
+#include "editor/SiteExport.h"
 #include "platform/fake/FakePlatform.h"
+#include "platform/linux/SdlSound.h"
 #include "platform/linux/UnrarArchive.h"
 #include "support/Packed.h"
 #include "support/TempIssue.h"
@@ -49,24 +50,25 @@ struct Issue : TempIssue {
     platform::FakePreferences preferences;
     config::Codepage codepage{"windows-1250"};
     platform::UnrarArchive rar;
+    platform::SdlSound sounds;
     config::IssueConfig issueConfig{path(), true, codepage, preferences};
     config::IssueConfig& config() { return issueConfig; }
 
     QStringList check() {
         QStringList lines;
-        for (const app::Finding& f : app::checkIssueData(config(), path(), rar))
-            lines << app::formatFinding(f);
+        for (const editor::Finding& f : editor::checkIssueData(config(), path(), rar, sounds))
+            lines << editor::formatFinding(f);
         return lines;
     }
     // --check's exit status and its printed lines.
     std::pair<int, QStringList> run(bool strict) {
-        app::StartOptions o;
+        config::StartOptions o;
         o.issueDir = path();
         o.developMode = true;
         o.check = true;
         o.strict = strict;
         std::FILE* out = std::tmpfile();
-        const int status = app::runIssueCheck(o, "", rar, preferences, codepage, out);
+        const int status = editor::runIssueCheck(o, "", rar, sounds, preferences, codepage, out);
         std::rewind(out);
         QByteArray text(4096, '\0');
         text.resize(qsizetype(std::fread(text.data(), 1, text.size(), out)));
@@ -226,8 +228,8 @@ TEST(IssueCheck, ThePackIsCheckedAsTheReaderUnpacksIt) {
         TempIssue target;
         platform::UnrarArchive rar;
         QStringList lines;
-        for (const app::Finding& f : app::checkPack(c.pack, c.password, rar, target.path()))
-            lines << app::formatFinding(f);
+        for (const editor::Finding& f : editor::checkPack(c.pack, c.password, rar, target.path()))
+            lines << editor::formatFinding(f);
         EXPECT_EQ(lines, c.findings) << c.pack.toStdString();
         if (c.findings.isEmpty()) {
             EXPECT_TRUE(QFile::exists(target.file("Sys/Engine.ini")));
@@ -266,7 +268,8 @@ TEST(SiteExport, ACycleOfAThousandArticlesIsWrittenOnce) {
                         .arg(i + 1 < count ? QString("c%1.txt").arg(i + 1) : QString("C0.TXT"))
                         .toLatin1());
     TempIssue out;
-    const app::SiteSummary summary = app::exportSite(issue.config(), issue.path(), out.path());
+    const editor::SiteSummary summary =
+        editor::exportSite(issue.config(), issue.path(), out.path());
     EXPECT_EQ(summary.articles, count);
     EXPECT_TRUE(summary.notes.empty());
     EXPECT_TRUE(read(out.file("articles/c999.html")).contains("href=\"c0.html\""));
@@ -296,11 +299,12 @@ TEST(SiteExport, NothingLeavesTheIssueAndNamesAreMadeSafe) {
     issue.write("Texts/dup.doc", "doc\r\n");
     issue.write("Texts/dup.txt", "txt\r\n");
     TempIssue out;
-    const app::SiteSummary summary = app::exportSite(issue.config(), issue.path(), out.path());
+    const editor::SiteSummary summary =
+        editor::exportSite(issue.config(), issue.path(), out.path());
 
     QStringList notes;
-    for (const app::Finding& f : summary.notes)
-        notes << app::formatFinding(f);
+    for (const editor::Finding& f : summary.notes)
+        notes << editor::formatFinding(f);
     ASSERT_EQ(notes.size(), 3) << notes.join('\n').toStdString();
     for (const QString& n : notes)
         EXPECT_TRUE(n.endsWith("leads outside the issue; not followed")) << n.toStdString();
@@ -345,10 +349,11 @@ TEST(SiteExport, PicturesBehindLinksAreNotReadAndGalleriesHoldWhatExists) {
     issue.write("Texts/p.txt", crlf({"Nahoře", "#PIC venku.jpg", "Dole"}));
     issue.write("Texts/g.txt", crlf({"#LNKT Obrázky,PICFS,obr.jpg,a b.jpg,a_b.jpg,,nikde.jpg"}));
     TempIssue out;
-    const app::SiteSummary summary = app::exportSite(issue.config(), issue.path(), out.path());
+    const editor::SiteSummary summary =
+        editor::exportSite(issue.config(), issue.path(), out.path());
     QStringList notes;
-    for (const app::Finding& f : summary.notes)
-        notes << app::formatFinding(f);
+    for (const editor::Finding& f : summary.notes)
+        notes << editor::formatFinding(f);
     const QString all = notes.join('\n');
     // Each refusal is said, where the issue names the picture.
     for (const char* where :
@@ -381,7 +386,7 @@ TEST(SiteExport, PicturesBehindLinksAreNotReadAndGalleriesHoldWhatExists) {
 TEST(SiteExport, AFailedWriteAndAPackThatDoesNotOpenFailTheExport) {
     Issue issue;
     issue.write("Sys/Engine.ini", crlf({"[Rubrics]", "1=a.txt,rub.gif,,,,20,100"}));
-    app::StartOptions o;
+    config::StartOptions o;
     o.issueDir = issue.path();
     o.developMode = true;
     o.force = true;
@@ -389,7 +394,7 @@ TEST(SiteExport, AFailedWriteAndAPackThatDoesNotOpenFailTheExport) {
     // A file where the export needs a folder.
     out.write("articles", "in the way");
     o.exportSite = out.path();
-    EXPECT_EQ(app::runSiteExport(o, "", issue.rar, issue.preferences, issue.codepage), 1);
+    EXPECT_EQ(editor::runSiteExport(o, "", issue.rar, issue.preferences, issue.codepage), 1);
 
     // --force writes over an earlier site, never through a link in it.
     TempIssue elsewhere;
@@ -398,7 +403,7 @@ TEST(SiteExport, AFailedWriteAndAPackThatDoesNotOpenFailTheExport) {
     QFile::link(elsewhere.file("victim.png"), again.file("screen/screen.png"));
     QFile::link(elsewhere.path(), again.file("articles"));
     o.exportSite = again.path();
-    EXPECT_EQ(app::runSiteExport(o, "", issue.rar, issue.preferences, issue.codepage), 0);
+    EXPECT_EQ(editor::runSiteExport(o, "", issue.rar, issue.preferences, issue.codepage), 0);
     EXPECT_TRUE(QDir(elsewhere.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
     EXPECT_TRUE(QFileInfo(again.file("articles/a.html")).isFile());
 
@@ -410,7 +415,7 @@ TEST(SiteExport, AFailedWriteAndAPackThatDoesNotOpenFailTheExport) {
     o.issueDir = shipped.path();
     o.developMode = false;
     o.exportSite = site.path();
-    EXPECT_EQ(app::runSiteExport(o, "spatne", issue.rar, issue.preferences, issue.codepage), 1);
+    EXPECT_EQ(editor::runSiteExport(o, "spatne", issue.rar, issue.preferences, issue.codepage), 1);
 }
 
 TEST(IssueCheck, TheCheckAndTheReaderAgreeOnWhereLinksLead) {

@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "platform/SoundLibrary.h"
 
+#include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
 #include <deque>
@@ -180,6 +181,10 @@ public:
     bool channelIsActive(quint32 handle) override { return active.count(handle) != 0; }
     void channelStop(quint32 handle) override;
     int channelPosition(quint32 handle) override { return handle == 0 ? cdPosition : 0; }
+    // A file decodes when it is there and not named broken.
+    bool decodes(const QString& path, bool) override {
+        return QFileInfo::exists(path) && !broken.count(QFileInfo(path).fileName());
+    }
     quint32 sampleLoad(const QString& path) override;
     bool samplePlay(quint32 handle) override;
     void sampleFree(quint32 handle) override;

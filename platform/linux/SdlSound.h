@@ -53,6 +53,9 @@ public:
     // an audio device (for the editors' issue check).
     static bool decodesAsMusic(const QString& path);
     static bool decodesAsSound(const QString& path);
+    bool decodes(const QString& path, bool music) override {
+        return music ? decodesAsMusic(path) : decodesAsSound(path);
+    }
 
     // The drive or .cue image to open; empty for the first drive found.
     void setCdDevice(const QString& device) { cdDevice_ = device; }

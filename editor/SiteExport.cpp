@@ -1,11 +1,11 @@
-#include "app/SiteExport.h"
+#include "editor/SiteExport.h"
 
-#include "app/IssueWalk.h"
 #include "article/ArticleEngine.h"
 #include "config/Ini.h"
 #include "config/Paths.h"
 #include "config/Text.h"
 #include "config/TextArea.h"
+#include "editor/IssueWalk.h"
 #include "screen/IssueFonts.h"
 #include "screen/PictureLoader.h"
 
@@ -19,7 +19,7 @@
 #include <map>
 #include <set>
 
-namespace vellora::app {
+namespace vellora::editor {
 
 using config::asciiUpper;
 using config::namePart;
@@ -544,7 +544,7 @@ SiteSummary exportSite(config::IssueConfig& issue, const QString& filesFolder, c
     return Exporter(issue, filesFolder, out).run();
 }
 
-int runSiteExport(const StartOptions& options, const QByteArray& packPassword,
+int runSiteExport(const config::StartOptions& options, const QByteArray& packPassword,
                   platform::RarArchive& rar, platform::Preferences& preferences,
                   const config::Codepage& codepage) {
     const QString out = options.exportSite;
@@ -596,4 +596,4 @@ int runSiteExport(const StartOptions& options, const QByteArray& packPassword,
     return summary.unwritten.isEmpty() ? 0 : 1;
 }
 
-} // namespace vellora::app
+} // namespace vellora::editor

@@ -1,4 +1,4 @@
-#include "app/IssueCheck.h"
+#include "editor/IssueCheck.h"
 
 #include "article/ArticleEngine.h"
 #include "config/Ini.h"
@@ -7,7 +7,6 @@
 #include "config/ShellTarget.h"
 #include "config/Text.h"
 #include "config/TextArea.h"
-#include "platform/linux/SdlSound.h"
 #include "screen/IssueFonts.h"
 #include "screen/PictureLoader.h"
 
@@ -17,7 +16,7 @@
 #include <map>
 #include <set>
 
-namespace vellora::app {
+namespace vellora::editor {
 
 using config::asciiUpper;
 using config::namePart;
@@ -56,8 +55,9 @@ const QStringList& itemCommands() {
 
 class Checker {
 public:
-    Checker(config::IssueConfig& issue, const QString& filesFolder, platform::RarArchive& rar)
-        : issue_(issue), filesFolder_(filesFolder), rar_(rar),
+    Checker(config::IssueConfig& issue, const QString& filesFolder, platform::RarArchive& rar,
+            platform::SoundLibrary& sounds)
+        : issue_(issue), filesFolder_(filesFolder), rar_(rar), sounds_(sounds),
           iniPath_(issue.dataFile(QStringLiteral("Sys"), QStringLiteral("Engine.ini"))),
           ini_(config::readFileUpTo(iniPath_, config::limits::kIniBytes).value_or(QByteArray())) {}
 
@@ -135,7 +135,7 @@ private:
         const QString path = issue_.dataFile(QStringLiteral("Sounds"), name);
         if (!config::fileExists(path))
             error(at, QStringLiteral("%1 \"%2\" does not exist in Sounds").arg(what, name));
-        else if (!platform::SdlSound::decodesAsSound(path))
+        else if (!sounds_.decodes(path, false))
             error(at, QStringLiteral("%1 \"%2\" cannot be decoded").arg(what, name));
     }
 
@@ -164,7 +164,7 @@ private:
             const QString path = issue_.dataFile(QStringLiteral("Sounds"), name);
             if (!config::fileExists(path))
                 error(at, QStringLiteral("music piece \"%1\" does not exist in Sounds").arg(name));
-            else if (!platform::SdlSound::decodesAsMusic(path))
+            else if (!sounds_.decodes(path, true))
                 error(at, QStringLiteral("music piece \"%1\" cannot be decoded").arg(name));
         }
     }
@@ -392,6 +392,7 @@ private:
     config::IssueConfig& issue_;
     QString filesFolder_;
     platform::RarArchive& rar_;
+    platform::SoundLibrary& sounds_;
     QString iniPath_;
     IniLines ini_;
     std::vector<Finding> findings_;
@@ -403,8 +404,8 @@ private:
 } // namespace
 
 std::vector<Finding> checkIssueData(config::IssueConfig& issue, const QString& filesFolder,
-                                    platform::RarArchive& rar) {
-    return Checker(issue, filesFolder, rar).run();
+                                    platform::RarArchive& rar, platform::SoundLibrary& sounds) {
+    return Checker(issue, filesFolder, rar, sounds).run();
 }
 
 std::vector<Finding> checkPack(const QString& pack, const QByteArray& password,
@@ -453,9 +454,10 @@ std::vector<Finding> checkPack(const QString& pack, const QByteArray& password,
     return findings;
 }
 
-int runIssueCheck(const StartOptions& options, const QByteArray& packPassword,
-                  platform::RarArchive& rar, platform::Preferences& preferences,
-                  const config::Codepage& codepage, std::FILE* out) {
+int runIssueCheck(const config::StartOptions& options, const QByteArray& packPassword,
+                  platform::RarArchive& rar, platform::SoundLibrary& sounds,
+                  platform::Preferences& preferences, const config::Codepage& codepage,
+                  std::FILE* out) {
     std::vector<Finding> findings;
     QTemporaryDir unpacked;
     QString dataFolder = options.issueDir;
@@ -469,7 +471,7 @@ int runIssueCheck(const StartOptions& options, const QByteArray& packPassword,
                              packPassword, rar, dataFolder);
     }
     config::IssueConfig issue(dataFolder, true, codepage, preferences);
-    for (Finding& f : checkIssueData(issue, options.issueDir, rar))
+    for (Finding& f : checkIssueData(issue, options.issueDir, rar, sounds))
         findings.push_back(std::move(f));
     bool failed = false;
     for (const Finding& f : findings) {
@@ -480,4 +482,4 @@ int runIssueCheck(const StartOptions& options, const QByteArray& packPassword,
     return failed ? 1 : 0;
 }
 
-} // namespace vellora::app
+} // namespace vellora::editor

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-namespace vellora::app {
+namespace vellora::editor {
 
 // Where something an editor wrote lies: a file of the issue's data, relative
 // to its data folder ("Texts/uvod.txt"), and its line from 1.
@@ -96,4 +96,4 @@ QString relativeName(const config::IssueConfig& issue, const QString& path);
 // code, so different names stay different.
 QString safeName(const QString& name);
 
-} // namespace vellora::app
+} // namespace vellora::editor

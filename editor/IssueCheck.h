@@ -1,9 +1,10 @@
 #pragma once
 
-#include "app/IssueWalk.h"
-#include "app/Options.h"
 #include "config/IssueConfig.h"
+#include "config/Options.h"
+#include "editor/IssueWalk.h"
 #include "platform/RarArchive.h"
+#include "platform/SoundLibrary.h"
 #include "platform/System.h"
 
 #include <QByteArray>
@@ -11,7 +12,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace vellora::app {
+namespace vellora::editor {
 
 // Something a reader of the issue would meet. A warning is what the reader
 // gets over (the 31st link of a page); an error is what it cannot show,
@@ -33,7 +34,7 @@ QString findingsSummary(const std::vector<Finding>& findings);
 // layout passes it would run. filesFolder holds RARs and the files that
 // links open (the folder of Engine.pak).
 std::vector<Finding> checkIssueData(config::IssueConfig& issue, const QString& filesFolder,
-                                    platform::RarArchive& rar);
+                                    platform::RarArchive& rar, platform::SoundLibrary& sounds);
 
 // Unpacks the data pack into target as the reader does at start-up, and
 // reports the entries the reader would refuse and a password that does
@@ -43,8 +44,9 @@ std::vector<Finding> checkPack(const QString& pack, const QByteArray& password,
 
 // --check: prints the findings and the summary to out. Exit status 0 when
 // clean, 1 after an error (or a warning with --strict).
-int runIssueCheck(const StartOptions& options, const QByteArray& packPassword,
-                  platform::RarArchive& rar, platform::Preferences& preferences,
-                  const config::Codepage& codepage, std::FILE* out);
+int runIssueCheck(const config::StartOptions& options, const QByteArray& packPassword,
+                  platform::RarArchive& rar, platform::SoundLibrary& sounds,
+                  platform::Preferences& preferences, const config::Codepage& codepage,
+                  std::FILE* out);
 
-} // namespace vellora::app
+} // namespace vellora::editor

@@ -1,4 +1,4 @@
-#include "app/IssueWalk.h"
+#include "editor/IssueWalk.h"
 
 #include "article/ArticleEngine.h"
 #include "article/Markup.h"
@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace vellora::app {
+namespace vellora::editor {
 
 using config::asciiUpper;
 using config::namePart;
@@ -168,4 +168,4 @@ QString safeName(const QString& name) {
     return out.isEmpty() ? QStringLiteral("_") : out;
 }
 
-} // namespace vellora::app
+} // namespace vellora::editor

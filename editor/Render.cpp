@@ -1,4 +1,4 @@
-#include "app/Render.h"
+#include "editor/Render.h"
 
 #include "article/ArticleEngine.h"
 #include "config/Paths.h"
@@ -10,7 +10,7 @@
 #include <QJsonDocument>
 #include <cstdio>
 
-namespace vellora::app {
+namespace vellora::editor {
 
 namespace {
 
@@ -52,8 +52,8 @@ QByteArray pageInfo(const article::ArticleEngine& engine, const QImage& page) {
 
 } // namespace
 
-int runPageTool(const StartOptions& options, config::IssueConfig& issue,
-                platform::Platform platform, Services services) {
+int runPageTool(const config::StartOptions& options, config::IssueConfig& issue,
+                platform::Platform platform) {
     const QString name = options.render.isEmpty() ? options.pageInfo : options.render;
     const QString file = QFileInfo(QString(name).replace(u'\\', u'/')).fileName();
     if (!config::fileExists(issue.dataFile(QStringLiteral("Texts"), file))) {
@@ -63,9 +63,8 @@ int runPageTool(const StartOptions& options, config::IssueConfig& issue,
     }
 
     screen::registerIssueFonts(issue);
-    article::ArticleEngine engine(
-        issue, *platform.dialogs,
-        {platform.shell, services.sound, services.viewer, services.archives});
+    // In silence: no sound, viewer or archive is started by laying out.
+    article::ArticleEngine engine(issue, *platform.dialogs, {platform.shell});
     const config::TextArea area = config::readTextArea(issue);
     engine.setTextArea(area.rect, area.pageWidth());
     engine.Otevri_Clanek(name, true, true);
@@ -87,4 +86,4 @@ int runPageTool(const StartOptions& options, config::IssueConfig& issue,
     return engine.lastFailure() ? 1 : 0;
 }
 
-} // namespace vellora::app
+} // namespace vellora::editor

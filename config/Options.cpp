@@ -1,9 +1,9 @@
-#include "app/Options.h"
+#include "config/Options.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-namespace vellora::app {
+namespace vellora::config {
 
 StartOptions parseOptions(const QStringList& args, const QString& executableDir) {
     StartOptions o;
@@ -141,4 +141,4 @@ QString usageText() {
         "  CdDevice      VELLORA_CDDEVICE   the CD drive, or a .cue image\n");
 }
 
-} // namespace vellora::app
+} // namespace vellora::config

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace vellora::app {
+namespace vellora::config {
 
 struct StartOptions {
     QString issueDir;         // the executable's folder unless an issue is named
@@ -36,4 +36,4 @@ QString usageText();
 // The forms of the command line alone, for a usage error.
 QString shortUsage();
 
-} // namespace vellora::app
+} // namespace vellora::config

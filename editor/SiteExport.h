@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/IssueCheck.h"
-#include "app/Options.h"
 #include "config/IssueConfig.h"
+#include "config/Options.h"
+#include "editor/IssueCheck.h"
 #include "platform/RarArchive.h"
 #include "platform/System.h"
 
@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace vellora::app {
+namespace vellora::editor {
 
 struct SiteSummary {
     int articles = 0;
@@ -33,8 +33,8 @@ SiteSummary exportSite(config::IssueConfig& issue, const QString& filesFolder, c
 // --export-site: unpacks a shipped issue first, refuses an OUT folder with
 // something in it unless --force. Exit status 0 when written, 1 when OUT
 // cannot be written, 2 for a usage error.
-int runSiteExport(const StartOptions& options, const QByteArray& packPassword,
+int runSiteExport(const config::StartOptions& options, const QByteArray& packPassword,
                   platform::RarArchive& rar, platform::Preferences& preferences,
                   const config::Codepage& codepage);
 
-} // namespace vellora::app
+} // namespace vellora::editor
