@@ -244,6 +244,14 @@ QString read(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+// The issue exported into out, and its notes as printed.
+QStringList exportNotes(Issue& issue, const QString& out) {
+    QStringList notes;
+    for (const editor::Finding& f : editor::exportSite(issue.config(), issue.path(), out).notes)
+        notes << editor::formatFinding(f);
+    return notes;
+}
+
 QStringList filesBelow(const QString& dir) {
     QStringList files;
     QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
@@ -299,12 +307,7 @@ TEST(SiteExport, NothingLeavesTheIssueAndNamesAreMadeSafe) {
     issue.write("Texts/dup.doc", "doc\r\n");
     issue.write("Texts/dup.txt", "txt\r\n");
     TempIssue out;
-    const editor::SiteSummary summary =
-        editor::exportSite(issue.config(), issue.path(), out.path());
-
-    QStringList notes;
-    for (const editor::Finding& f : summary.notes)
-        notes << editor::formatFinding(f);
+    const QStringList notes = exportNotes(issue, out.path());
     ASSERT_EQ(notes.size(), 3) << notes.join('\n').toStdString();
     for (const QString& n : notes)
         EXPECT_TRUE(n.endsWith("leads outside the issue; not followed")) << n.toStdString();
@@ -349,12 +352,7 @@ TEST(SiteExport, PicturesBehindLinksAreNotReadAndGalleriesHoldWhatExists) {
     issue.write("Texts/p.txt", crlf({"Nahoře", "#PIC venku.jpg", "Dole"}));
     issue.write("Texts/g.txt", crlf({"#LNKT Obrázky,PICFS,obr.jpg,a b.jpg,a_b.jpg,,nikde.jpg"}));
     TempIssue out;
-    const editor::SiteSummary summary =
-        editor::exportSite(issue.config(), issue.path(), out.path());
-    QStringList notes;
-    for (const editor::Finding& f : summary.notes)
-        notes << editor::formatFinding(f);
-    const QString all = notes.join('\n');
+    const QString all = exportNotes(issue, out.path()).join('\n');
     // Each refusal is said, where the issue names the picture.
     for (const char* where :
          {"Sys/Engine.ini:2: picture \"pozadi.jpg\"", "Sys/Engine.ini:4: picture \"rubvenku.gif\"",
