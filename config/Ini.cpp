@@ -3,6 +3,8 @@
 #include "config/Numbers.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace vellora::config {
 
@@ -30,48 +32,96 @@ bool equalsNoCase(QByteArrayView a, QByteArrayView b) {
 
 } // namespace
 
-QByteArray profileValue(QByteArrayView ini, QByteArrayView section, QByteArrayView key) {
-    const QByteArrayView wantedSection = trimmed(section);
-    const QByteArrayView wantedKey = trimmed(key);
-    bool inSection = false;
-    bool sectionSeen = false;
+namespace {
+
+// The profile rules' walk over an INI text: each key line of a section read
+// for the first time under its name, with its section, its name, its value
+// as written (or nothing for a line without "=") and its line from 1.
+// visit returns false to end the walk.
+template <typename Visit> void walkProfile(QByteArrayView ini, Visit visit) {
+    std::vector<QByteArrayView> seen;
+    QByteArrayView section;
+    bool reading = false;
     qsizetype pos = 0;
+    int number = 0;
     while (pos < ini.size()) {
         qsizetype end = ini.indexOf('\n', pos);
         if (end < 0)
             end = ini.size();
         const QByteArrayView line = trimmed(ini.sliced(pos, end - pos));
         pos = end + 1;
+        ++number;
         if (line.isEmpty() || line.front() == ';')
             continue;
         if (line.front() == '[') {
             // Only the first section of a name counts.
-            if (inSection)
-                return {};
-            qsizetype close = line.indexOf(']');
-            QByteArrayView name = line.sliced(1, (close < 0 ? line.size() : close) - 1);
-            inSection = !sectionSeen && equalsNoCase(trimmed(name), wantedSection);
-            sectionSeen = sectionSeen || inSection;
+            const qsizetype close = line.indexOf(']');
+            section = trimmed(line.sliced(1, (close < 0 ? line.size() : close) - 1));
+            reading = std::none_of(seen.begin(), seen.end(),
+                                   [&](QByteArrayView s) { return equalsNoCase(s, section); });
+            if (reading)
+                seen.push_back(section);
             continue;
         }
-        if (!inSection)
+        if (!reading)
             continue;
         const qsizetype eq = line.indexOf('=');
         const QByteArrayView name = trimmed(eq < 0 ? line : line.first(eq));
-        if (!equalsNoCase(name, wantedKey))
-            continue;
-        if (eq < 0)
-            return {};
-        QByteArrayView value = trimmed(line.sliced(eq + 1));
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-            value.back() == value.front())
-            value = value.sliced(1, value.size() - 2);
-        value = value.first(std::min(value.size(), kMaxValue));
-        while (!value.isEmpty() && static_cast<unsigned char>(value.back()) <= ' ')
-            value.chop(1);
-        return value.toByteArray();
+        const std::optional<QByteArrayView> value =
+            eq < 0 ? std::nullopt : std::optional(trimmed(line.sliced(eq + 1)));
+        if (!visit(section, name, value, number))
+            return;
     }
-    return {};
+}
+
+QByteArray cleanValue(QByteArrayView value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
+        value = value.sliced(1, value.size() - 2);
+    value = value.first(std::min(value.size(), kMaxValue));
+    while (!value.isEmpty() && static_cast<unsigned char>(value.back()) <= ' ')
+        value.chop(1);
+    return value.toByteArray();
+}
+
+} // namespace
+
+QByteArray profileValue(QByteArrayView ini, QByteArrayView section, QByteArrayView key) {
+    const QByteArrayView wantedSection = trimmed(section);
+    const QByteArrayView wantedKey = trimmed(key);
+    QByteArray found;
+    walkProfile(
+        ini, [&](QByteArrayView s, QByteArrayView name, std::optional<QByteArrayView> value, int) {
+            if (!equalsNoCase(s, wantedSection) || !equalsNoCase(name, wantedKey))
+                return true;
+            if (value)
+                found = cleanValue(*value);
+            return false;
+        });
+    return found;
+}
+
+ProfileIndex::ProfileIndex(QByteArrayView ini) {
+    walkProfile(ini, [this](QByteArrayView s, QByteArrayView name, std::optional<QByteArrayView>,
+                            int line) {
+        auto& keys = sections_[QString::fromLatin1(s).toUpper()];
+        if (keys.lines.emplace(QString::fromLatin1(name).toUpper(), line).second)
+            keys.names << QString::fromLatin1(name);
+        return true;
+    });
+}
+
+int ProfileIndex::line(const QString& section, const QString& key) const {
+    const auto s = sections_.find(section.toUpper());
+    if (s == sections_.end())
+        return 0;
+    const auto k = s->second.lines.find(key.toUpper());
+    return k == s->second.lines.end() ? 0 : k->second;
+}
+
+QStringList ProfileIndex::keys(const QString& section) const {
+    const auto s = sections_.find(section.toUpper());
+    return s == sections_.end() ? QStringList() : s->second.names;
 }
 
 QString listField(const QString& value, int n) {

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <map>
 
 namespace vellora::config {
 
@@ -11,6 +13,25 @@ namespace vellora::config {
 // lines starting with ';' ignored, at most 254 characters, and trailing blanks
 // and control characters removed. Missing section or key: empty.
 QByteArray profileValue(QByteArrayView ini, QByteArrayView section, QByteArrayView key);
+
+// The keys the same rules reach, with the lines they stand on (from 1):
+// the first section of a name only, the first key of a name in it. For
+// reports that point where the reader reads.
+class ProfileIndex {
+public:
+    explicit ProfileIndex(QByteArrayView ini);
+    // The key's line, or 0 when the reader does not read it.
+    int line(const QString& section, const QString& key) const;
+    // The keys of a section in the order they are written.
+    QStringList keys(const QString& section) const;
+
+private:
+    struct Keys {
+        QStringList names;
+        std::map<QString, int> lines; // upper-case key to line
+    };
+    std::map<QString, Keys> sections_; // upper-case section name
+};
 
 // Field n (from 1) of a comma-separated list value, exactly as written.
 // n <= 1 is the first field; a field past the end is empty.

@@ -394,7 +394,7 @@ private:
     platform::RarArchive& rar_;
     platform::SoundLibrary& sounds_;
     QString iniPath_;
-    IniLines ini_;
+    config::ProfileIndex ini_;
     std::vector<Finding> findings_;
     std::set<std::pair<QString, int>> places_;
     std::map<QString, std::optional<QSize>> decoded_;

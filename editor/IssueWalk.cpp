@@ -14,41 +14,6 @@ namespace vellora::editor {
 using config::asciiUpper;
 using config::namePart;
 
-IniLines::IniLines(const QByteArray& ini) {
-    Section* section = nullptr;
-    int number = 0;
-    for (const QByteArray& raw : ini.split('\n')) {
-        ++number;
-        const QString line = QString::fromLatin1(raw).trimmed();
-        if (line.startsWith(u';') || line.isEmpty())
-            continue;
-        if (line.startsWith(u'[')) {
-            const qsizetype end = line.indexOf(u']');
-            section = &sections_[asciiUpper(line.mid(1, end < 0 ? -1 : end - 1).trimmed())];
-            continue;
-        }
-        const qsizetype equals = line.indexOf(u'=');
-        if (!section || equals <= 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        if (section->lines.emplace(asciiUpper(key), number).second)
-            section->keys << key;
-    }
-}
-
-int IniLines::line(const QString& section, const QString& key) const {
-    const auto s = sections_.find(asciiUpper(section));
-    if (s == sections_.end())
-        return 0;
-    const auto k = s->second.lines.find(asciiUpper(key));
-    return k == s->second.lines.end() ? 0 : k->second;
-}
-
-QStringList IniLines::keys(const QString& section) const {
-    const auto s = sections_.find(asciiUpper(section));
-    return s == sections_.end() ? QStringList() : s->second.keys;
-}
-
 ArticleScan scanArticle(const QStringList& lines) {
     ArticleScan scan;
     for (int n = 1; n <= lines.size(); ++n) {
@@ -124,7 +89,8 @@ LinkTarget resolveLink(const config::IssueConfig& issue, const QString& filesFol
     return t;
 }
 
-std::vector<Entry> navigationEntries(const config::IssueConfig& issue, const IniLines& ini) {
+std::vector<Entry> navigationEntries(const config::IssueConfig& issue,
+                                     const config::ProfileIndex& ini) {
     const QString engineIni = QStringLiteral("Sys/Engine.ini");
     std::vector<Entry> entries;
     for (int n = 1; n <= 30; ++n) {

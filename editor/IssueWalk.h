@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/Ini.h"
 #include "config/IssueConfig.h"
 #include "platform/Dialogs.h"
 
@@ -16,24 +17,6 @@ namespace vellora::editor {
 struct Place {
     QString file;
     int line = 0;
-};
-
-// Engine.ini's keys with the lines they stand on, by the profile rules the
-// reader reads them with (names without case, the first one counts).
-class IniLines {
-public:
-    explicit IniLines(const QByteArray& ini);
-    // The key's line, or 0 when it is not there.
-    int line(const QString& section, const QString& key) const;
-    // The keys of a section in the order they are written.
-    QStringList keys(const QString& section) const;
-
-private:
-    struct Section {
-        QStringList keys;
-        std::map<QString, int> lines; // upper-case key to line
-    };
-    std::map<QString, Section> sections_; // upper-case section name
 };
 
 // A file or link command of an article, at its line.
@@ -86,7 +69,8 @@ struct Entry {
 
 // The articles the navigation screen opens: the rubrics', the DMTEXT items'
 // and the error article, in that order.
-std::vector<Entry> navigationEntries(const config::IssueConfig& issue, const IniLines& ini);
+std::vector<Entry> navigationEntries(const config::IssueConfig& issue,
+                                     const config::ProfileIndex& ini);
 
 // The path of a data file relative to the data folder, for reports.
 QString relativeName(const config::IssueConfig& issue, const QString& path);

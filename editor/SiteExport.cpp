@@ -521,7 +521,7 @@ private:
     config::IssueConfig& issue_;
     QString filesFolder_;
     QString out_;
-    IniLines ini_;
+    config::ProfileIndex ini_;
     QString title_;
     config::TextArea area_;
     platform::NullDialogs quiet_;

@@ -68,6 +68,20 @@ TEST(ProfileValue, CutsLongValuesAt254Characters) {
     EXPECT_EQ(config::profileValue(spaced, "S", "K"), QByteArray(253, 'v'));
 }
 
+TEST(ProfileIndex, LinesAreWhereTheReaderReads) {
+    // A repeated section is not read, nor a repeated key: the editors'
+    // reports point at the lines the reader reads.
+    const QByteArray ini = "; issue\r\n[Items]\r\n1=a\r\n1=again\r\n[Main]\r\nTitle=t\r\n"
+                           "[ITEMS]\r\n2=b\r\n[items]\r\n  3 = c\r\n";
+    const config::ProfileIndex index(ini);
+    EXPECT_EQ(index.line("Items", "1"), 3);
+    EXPECT_EQ(index.line("items", "2"), 0);
+    EXPECT_EQ(index.line("Main", "TITLE"), 6);
+    EXPECT_EQ(index.keys("Items"), QStringList{"1"});
+    EXPECT_EQ(config::profileValue(ini, "Items", "2"), QByteArray());
+    EXPECT_EQ(config::profileValue(ini, "Items", "1"), QByteArray("a"));
+}
+
 TEST(ListField, CutsAtCommasWithoutTrimming) {
     const struct {
         const char* value;
