@@ -2,6 +2,7 @@
 
 #include "config/Numbers.h"
 #include "config/Paths.h"
+#include "config/ScreenDefs.h"
 #include "config/Text.h"
 
 #include <QCoreApplication>
@@ -261,19 +262,16 @@ void AudioEngine::Hrat_Wav(const QString& name, bool keep) {
 void AudioEngine::StartSound(const QString& name, const QString& article, bool allowed) {
     if (!allowed)
         return;
-    for (int r = 1; r <= 30; ++r) {
-        const QString key = QString::number(r);
-        if (issue_.ini(QStringLiteral("Rubrics"), key).isEmpty())
-            break;
-        if (issue_.iniParam(QStringLiteral("Rubrics"), key, 1)
-                .compare(article, Qt::CaseInsensitive) != 0)
+    const std::vector<config::RubricDef> rubrics = config::readRubrics(issue_);
+    for (std::size_t r = 0; r < rubrics.size(); ++r) {
+        if (rubrics[r].article.compare(article, Qt::CaseInsensitive) != 0)
             continue;
-        if (!RubricSoundPlayed[r - 1]) {
+        if (!RubricSoundPlayed[r]) {
             Hrat_Wav(name, false);
-            RubricSoundPlayed[r - 1] = true;
+            RubricSoundPlayed[r] = true;
             return;
         }
-        const QString again = issue_.iniParam(QStringLiteral("Rubrics"), key, 5);
+        const QString again = rubrics[r].againSound;
         if (again.isEmpty())
             return;
         Hrat_Wav(config::asciiUpper(again) == u"DMSAME" ? name : again, false);

@@ -28,16 +28,16 @@ public:
     QString ReadIniParam(const QString& file, const QString& section, const QString& key,
                          int n) const;
     // Engine.ini of the issue, the only file the reader ever asks for.
-    // The sound [EventsSounds] names for an event ("dmOKClick"); empty for
-    // none.
-    QString eventSound(const char* key) const {
-        return ini(QStringLiteral("EventsSounds"), QString::fromLatin1(key));
-    }
     QString ini(const QString& section, const QString& key) const {
         return ReadIniFile(QStringLiteral("Engine.ini"), section, key);
     }
     QString iniParam(const QString& section, const QString& key, int n) const {
         return ReadIniParam(QStringLiteral("Engine.ini"), section, key, n);
+    }
+    // The sound [EventsSounds] names for an event ("dmOKClick"); empty for
+    // none.
+    QString eventSound(const char* key) const {
+        return ini(QStringLiteral("EventsSounds"), QString::fromLatin1(key));
     }
 
     QString ReadSRD(const QString& name, const QString& fallback) const;

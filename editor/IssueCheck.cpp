@@ -4,6 +4,7 @@
 #include "config/Ini.h"
 #include "config/Numbers.h"
 #include "config/Paths.h"
+#include "config/ScreenDefs.h"
 #include "config/ShellTarget.h"
 #include "config/Text.h"
 #include "config/TextArea.h"
@@ -82,9 +83,6 @@ private:
 
     Place iniPlace(const QString& section, const QString& key) const {
         return {QString::fromLatin1(kIni), ini_.line(section, key)};
-    }
-    QString field(const QString& section, const QString& key, int n) const {
-        return issue_.iniParam(section, key, n);
     }
 
     // A number the reader reads as 0 when it is not one.
@@ -186,27 +184,20 @@ private:
     }
 
     void checkRubrics() {
-        const QString section = QStringLiteral("Rubrics");
-        for (int n = 1; n <= 30; ++n) {
-            const QString key = QString::number(n);
-            if (issue_.ini(section, key).isEmpty())
-                break;
-            const Place at = iniPlace(section, key);
-            const QString what = QStringLiteral("rubric %1").arg(n);
-            if (field(section, key, 1).trimmed().isEmpty())
+        for (const config::RubricDef& r : config::readRubrics(issue_)) {
+            const Place at = iniPlace(QStringLiteral("Rubrics"), r.key);
+            const QString what = QStringLiteral("rubric %1").arg(r.key);
+            if (r.article.trimmed().isEmpty())
                 error(at, what + QStringLiteral(" names no article"));
-            const bool x = numeric(at, what + QStringLiteral(" left"), field(section, key, 6));
-            const bool y = numeric(at, what + QStringLiteral(" top"), field(section, key, 7));
-            placedPicture(at, what, field(section, key, 2),
-                          config::numericField(field(section, key, 6)),
-                          config::numericField(field(section, key, 7)), x && y);
-            if (const QString hover = field(section, key, 3); !hover.isEmpty())
-                sound(at, withoutExtension(hover), what + QStringLiteral(" hover sound"));
-            if (const QString click = field(section, key, 4); !click.isEmpty())
-                sound(at, click, what + QStringLiteral(" click sound"));
-            if (const QString again = field(section, key, 5);
-                !again.isEmpty() && asciiUpper(again) != u"DMSAME")
-                sound(at, again, what + QStringLiteral(" repeat sound"));
+            const bool x = numeric(at, what + QStringLiteral(" left"), r.leftField);
+            const bool y = numeric(at, what + QStringLiteral(" top"), r.topField);
+            placedPicture(at, what, r.picture, r.position().x(), r.position().y(), x && y);
+            if (!r.hoverSound.isEmpty())
+                sound(at, withoutExtension(r.hoverSound), what + QStringLiteral(" hover sound"));
+            if (!r.clickSound.isEmpty())
+                sound(at, r.clickSound, what + QStringLiteral(" click sound"));
+            if (!r.againSound.isEmpty() && asciiUpper(r.againSound) != u"DMSAME")
+                sound(at, r.againSound, what + QStringLiteral(" repeat sound"));
         }
     }
 
@@ -216,35 +207,28 @@ private:
             for (int f = 1; f <= 4; ++f)
                 numeric(iniPlace(section, QStringLiteral("TextArea")),
                         QStringLiteral("TextArea field %1").arg(f), config::listField(area, f));
-        for (int n = 1; n <= 100; ++n) {
-            const QString key = QString::number(n);
-            if (field(section, key, 1).isEmpty())
-                break;
-            const Place at = iniPlace(section, key);
-            const QString what = QStringLiteral("item %1").arg(n);
-            const bool x = numeric(at, what + QStringLiteral(" x"), field(section, key, 1));
-            const bool y = numeric(at, what + QStringLiteral(" y"), field(section, key, 2));
-            placedPicture(at, what, field(section, key, 3),
-                          config::numericField(field(section, key, 1)),
-                          config::numericField(field(section, key, 2)), x && y);
-            for (int f : {4, 5})
-                if (const QString s = field(section, key, f); !s.isEmpty())
-                    sound(at, withoutExtension(s),
-                          what + (f == 4 ? QStringLiteral(" hover sound")
-                                         : QStringLiteral(" click sound")));
-            checkItemCommand(at, what, key);
+        for (const config::ItemDef& item : config::readItems(issue_)) {
+            const Place at = iniPlace(section, item.key);
+            const QString what = QStringLiteral("item %1").arg(item.key);
+            const bool x = numeric(at, what + QStringLiteral(" x"), item.xField);
+            const bool y = numeric(at, what + QStringLiteral(" y"), item.yField);
+            placedPicture(at, what, item.picture, item.position().x(), item.position().y(), x && y);
+            if (!item.hoverSound.isEmpty())
+                sound(at, withoutExtension(item.hoverSound), what + QStringLiteral(" hover sound"));
+            if (!item.clickSound.isEmpty())
+                sound(at, withoutExtension(item.clickSound), what + QStringLiteral(" click sound"));
+            checkItemCommand(at, what, item);
         }
     }
 
-    void checkItemCommand(const Place& at, const QString& what, const QString& key) {
-        const QString section = QStringLiteral("Items");
-        const QString command = asciiUpper(field(section, key, 7));
-        const QString argument = field(section, key, 8);
+    void checkItemCommand(const Place& at, const QString& what, const config::ItemDef& item) {
+        const QString command = asciiUpper(item.command);
+        const QString argument = item.argument;
         if (!itemCommands().contains(command)) {
             error(at, QStringLiteral("%1 has no command the reader knows: \"%2\"")
-                          .arg(what, field(section, key, 7)));
+                          .arg(what, item.command));
         } else if (command == u"DMPICFS") {
-            picture(at, field(section, key, 6), what + QStringLiteral(" picture show"));
+            picture(at, item.hint, what + QStringLiteral(" picture show"));
         } else if (command == u"DMFILE" || command == u"DMINTERNET") {
             const LinkTarget t =
                 resolveLink(issue_, filesFolder_, QStringLiteral("FILE"), {argument});

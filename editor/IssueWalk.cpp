@@ -3,6 +3,7 @@
 #include "article/ArticleEngine.h"
 #include "article/Markup.h"
 #include "config/Paths.h"
+#include "config/ScreenDefs.h"
 #include "config/ShellTarget.h"
 #include "config/Text.h"
 
@@ -93,22 +94,13 @@ std::vector<Entry> navigationEntries(const config::IssueConfig& issue,
                                      const config::ProfileIndex& ini) {
     const QString engineIni = QStringLiteral("Sys/Engine.ini");
     std::vector<Entry> entries;
-    for (int n = 1; n <= 30; ++n) {
-        const QString key = QString::number(n);
-        if (issue.ini(QStringLiteral("Rubrics"), key).isEmpty())
-            break;
-        const QString article = issue.iniParam(QStringLiteral("Rubrics"), key, 1);
-        if (!article.isEmpty())
-            entries.push_back({article, {engineIni, ini.line(QStringLiteral("Rubrics"), key)}});
-    }
-    for (int n = 1; n <= 100; ++n) {
-        const QString key = QString::number(n);
-        if (issue.iniParam(QStringLiteral("Items"), key, 1).isEmpty())
-            break;
-        if (asciiUpper(issue.iniParam(QStringLiteral("Items"), key, 7)) == u"DMTEXT")
-            entries.push_back({issue.iniParam(QStringLiteral("Items"), key, 8),
-                               {engineIni, ini.line(QStringLiteral("Items"), key)}});
-    }
+    for (const config::RubricDef& r : config::readRubrics(issue))
+        if (!r.article.isEmpty())
+            entries.push_back({r.article, {engineIni, ini.line(QStringLiteral("Rubrics"), r.key)}});
+    for (const config::ItemDef& item : config::readItems(issue))
+        if (asciiUpper(item.command) == u"DMTEXT")
+            entries.push_back(
+                {item.argument, {engineIni, ini.line(QStringLiteral("Items"), item.key)}});
     const QString error = issue.ini(QStringLiteral("Main"), QStringLiteral("ErrorText"));
     if (!error.isEmpty())
         entries.push_back({error, {engineIni, ini.line(QStringLiteral("Main"), "ErrorText")}});

@@ -3,6 +3,7 @@
 #include "article/ArticleEngine.h"
 #include "config/Ini.h"
 #include "config/Paths.h"
+#include "config/ScreenDefs.h"
 #include "config/Text.h"
 #include "config/TextArea.h"
 #include "editor/IssueWalk.h"
@@ -400,47 +401,34 @@ private:
         std::vector<Hot> hots;
         const QString rubrics = QStringLiteral("Rubrics");
         const Place at{QStringLiteral("Sys/Engine.ini"), 0};
-        for (int n = 1; n <= 30; ++n) {
-            const QString key = QString::number(n);
-            if (issue_.ini(rubrics, key).isEmpty())
-                break;
-            const Place here{at.file, ini_.line(rubrics, key)};
-            const QString article = issue_.iniParam(rubrics, key, 1);
-            const QString href = articleHref(article, here);
-            if (n == 1)
+        const std::vector<config::RubricDef> rubricDefs = config::readRubrics(issue_);
+        for (const config::RubricDef& r : rubricDefs) {
+            const Place here{at.file, ini_.line(rubrics, r.key)};
+            const QString href = articleHref(r.article, here);
+            if (&r == &rubricDefs.front())
                 panelPage_ = href;
-            hots.push_back(control(
-                painter, QStringLiteral("rub-%1").arg(n), issue_.iniParam(rubrics, key, 2), here,
-                {config::numericField(issue_.iniParam(rubrics, key, 6)),
-                 config::numericField(issue_.iniParam(rubrics, key, 7))},
-                href.isEmpty() ? href : QStringLiteral("articles/") + href, article));
+            hots.push_back(
+                control(painter, QStringLiteral("rub-%1").arg(r.key), r.picture, here, r.position(),
+                        href.isEmpty() ? href : QStringLiteral("articles/") + href, r.article));
         }
         // The text area shows the first rubric's article, which the reader
         // opens at start-up, and opens it.
         if (!panelPage_.isEmpty())
             hots.push_back({QStringLiteral("panel"), area_.rect,
-                            QStringLiteral("articles/") + panelPage_,
-                            issue_.iniParam(rubrics, QStringLiteral("1"), 1)});
+                            QStringLiteral("articles/") + panelPage_, rubricDefs.front().article});
         const QString items = QStringLiteral("Items");
-        for (int n = 1; n <= 100; ++n) {
-            const QString key = QString::number(n);
-            auto field = [&](int f) { return issue_.iniParam(items, key, f); };
-            if (field(1).isEmpty())
-                break;
-            const Place here{at.file, ini_.line(items, key)};
-            const QString command = asciiUpper(field(7));
+        for (const config::ItemDef& item : config::readItems(issue_)) {
+            const Place here{at.file, ini_.line(items, item.key)};
+            const QString command = asciiUpper(item.command);
             QString href;
             if (command == u"DMTEXT") {
-                href = articleHref(field(8), here);
+                href = articleHref(item.argument, here);
                 if (!href.isEmpty())
                     href = QStringLiteral("articles/") + href;
             } else if (command == u"DMPICFS") {
-                QStringList names;
-                for (int f = 6; f <= 51; ++f)
-                    names << field(f);
-                href = show(names, here).mid(3);
+                href = show(item.pictures, here).mid(3);
             } else if (command == u"DMINTERNET" || command == u"DMFILE") {
-                href = linkHref(QStringLiteral("FILE"), {field(8)}, here);
+                href = linkHref(QStringLiteral("FILE"), {item.argument}, here);
                 if (href.startsWith(u"../"))
                     href = href.mid(3);
             } else if (command == u"DMEMAIL") {
@@ -449,10 +437,9 @@ private:
                     href = QStringLiteral("mailto:") +
                            QString::fromLatin1(QUrl::toPercentEncoding(mail, "@"));
             }
-            const QString label = command == u"DMPICFS" ? QStringLiteral("Obrázky") : field(6);
-            hots.push_back(control(painter, QStringLiteral("item-%1").arg(n), field(3), here,
-                                   {config::numericField(field(1)), config::numericField(field(2))},
-                                   href, label));
+            const QString label = command == u"DMPICFS" ? QStringLiteral("Obrázky") : item.hint;
+            hots.push_back(control(painter, QStringLiteral("item-%1").arg(item.key), item.picture,
+                                   here, item.position(), href, label));
         }
         painter.end();
 

@@ -11,28 +11,25 @@ namespace vellora::navigation {
 using config::namePart;
 using config::withoutExtension;
 
-QString Navigation::itemField(screen::SceneControl* item, int n) const {
-    return issue_.iniParam(QStringLiteral("Items"), PoradiKomponenty(item->name), n);
+config::ItemDef Navigation::itemDef(screen::SceneControl* item) const {
+    return config::readItem(issue_, PoradiKomponenty(item->name)).value_or(config::ItemDef{});
 }
 
 void Navigation::PridejItems() {
-    for (int n = 1; n <= 100; ++n) {
-        const QString key = QString::number(n);
-        auto field = [&](int f) { return issue_.iniParam(QStringLiteral("Items"), key, f); };
-        if (field(1).isEmpty())
-            break;
-        const QString picture = issue_.dataFile(QStringLiteral("Pictures"), namePart(field(3)));
+    const std::vector<config::ItemDef> items = config::readItems(issue_);
+    for (int n = 1; n <= int(items.size()); ++n) {
+        const config::ItemDef& def = items[std::size_t(n) - 1];
+        const QString picture = issue_.dataFile(QStringLiteral("Pictures"), namePart(def.picture));
         if (!config::fileExists(picture))
             platform_.dialogs->messageBox(
                 QStringLiteral("Není možné vytvořit tlačítko s popisem \"%1\"\r\n\r\n"
                                "Obrázek zastupující toto tlačítko nelze najít")
-                    .arg(field(6)),
+                    .arg(def.hint),
                 QStringLiteral("Tlačítko nelze vytvoři"), platform::MsgIcon::Error,
                 platform::MsgButtons::Ok);
-        auto& control = addPictureControl(
-            QStringLiteral("Item_%1").arg(n), n,
-            {config::numericField(field(1)), config::numericField(field(2))}, picture);
-        control.hint = field(6);
+        auto& control =
+            addPictureControl(QStringLiteral("Item_%1").arg(n), n, def.position(), picture);
+        control.hint = def.hint;
         control.onMouseMove = [this, c = &control](QPoint) { ItemMouseMove(c); };
         control.onClick = [this, c = &control] { ItemKlik(c); };
     }
@@ -42,7 +39,7 @@ void Navigation::ItemMouseMove(screen::SceneControl* sender) {
     if (sender == HoverItem)
         return;
     sender->cursor = screen::cursors::crHandPoint;
-    play(withoutExtension(itemField(sender, 4)));
+    play(withoutExtension(itemDef(sender).hoverSound));
     showFrame(sender, true);
     litItems_.insert(sender);
     HoverItem = sender;
@@ -60,10 +57,11 @@ void Navigation::Img_PozadiMouseMove() {
 }
 
 void Navigation::ItemKlik(screen::SceneControl* sender) {
-    const QString command = config::asciiUpper(itemField(sender, 7));
-    const QString argument = itemField(sender, 8);
+    const config::ItemDef def = itemDef(sender);
+    const QString command = config::asciiUpper(def.command);
+    const QString argument = def.argument;
     if (command != u"DMEXIT")
-        play(withoutExtension(itemField(sender, 5)));
+        play(withoutExtension(def.clickSound));
     if (command == u"DMEXIT") {
         if (services_.mainWindow)
             services_.mainWindow->closeReader();
@@ -123,17 +121,14 @@ void Navigation::ShowCDPlayer() {
 }
 
 void Navigation::ShowPicturesFS(const QString& item) {
-    auto field = [&](int f) { return issue_.iniParam(QStringLiteral("Items"), item, f); };
-    if (!config::fileExists(issue_.dataFile(QStringLiteral("Pictures"), namePart(field(6))))) {
+    const config::ItemDef def = config::readItem(issue_, item).value_or(config::ItemDef{});
+    if (!config::fileExists(issue_.dataFile(QStringLiteral("Pictures"), namePart(def.hint)))) {
         platform_.dialogs->messageBox(
             QStringLiteral("Nebyl nalezen obrázek pro zobrazení ve FullScreenu"),
             QStringLiteral("Soubor nenalezen"), platform::MsgIcon::Error, platform::MsgButtons::Ok);
         return;
     }
-    QStringList pictures;
-    for (int f = 6; f <= 51; ++f)
-        pictures << field(f);
-    services_.viewer->setPicList(pictures);
+    services_.viewer->setPicList(def.pictures);
     services_.viewer->showViewer();
 }
 

@@ -4,6 +4,7 @@
 #include "audio/Sound.h"
 #include "comm/Comm.h"
 #include "config/IssueConfig.h"
+#include "config/ScreenDefs.h"
 #include "platform/Platform.h"
 #include "screen/Scene.h"
 #include "viewer/Viewer.h"
@@ -84,7 +85,7 @@ private:
                                             const QString& picture);
     void showFrame(screen::SceneControl* control, bool lit);
     void play(const QString& name);
-    QString itemField(screen::SceneControl* item, int n) const;
+    config::ItemDef itemDef(screen::SceneControl* item) const;
 
     screen::Scene& scene_;
     config::IssueConfig& issue_;

@@ -1,5 +1,6 @@
 // The rubric bar: the magazine's sections as lit pictures.
 #include "config/Ini.h"
+#include "config/ScreenDefs.h"
 #include "config/Text.h"
 #include "navigation/Navigation.h"
 #include "screen/PictureLoader.h"
@@ -49,17 +50,12 @@ void Navigation::showFrame(screen::SceneControl* control, bool lit) {
 
 void Navigation::ZobrazNazvyRubrik() {
     PocetRubrik = 0;
-    for (int n = 1; n <= 30; ++n) {
-        const QString key = QString::number(n);
-        if (issue_.ini(QStringLiteral("Rubrics"), key).isEmpty())
-            break;
-        PocetRubrik = n;
-        TRubrika& r = Rubriky[n - 1];
-        r.Clanek = issue_.iniParam(QStringLiteral("Rubrics"), key, 1);
-        r.Obrazek = issue_.dataFile(QStringLiteral("Pictures"),
-                                    issue_.iniParam(QStringLiteral("Rubrics"), key, 2));
-        r.Left = config::numericField(issue_.iniParam(QStringLiteral("Rubrics"), key, 6));
-        r.Top = config::numericField(issue_.iniParam(QStringLiteral("Rubrics"), key, 7));
+    for (const config::RubricDef& def : config::readRubrics(issue_)) {
+        TRubrika& r = Rubriky[PocetRubrik++];
+        r.Clanek = def.article;
+        r.Obrazek = issue_.dataFile(QStringLiteral("Pictures"), def.picture);
+        r.Left = def.position().x();
+        r.Top = def.position().y();
     }
     for (int n = 1; n <= PocetRubrik; ++n) {
         TRubrika& r = Rubriky[n - 1];
@@ -85,8 +81,8 @@ void Navigation::VysvititRubriku(screen::SceneControl* rubric, bool playSound) {
         return;
     showFrame(RubrikaObr[rubric->tag - 1], true);
     if (playSound)
-        play(withoutExtension(
-            issue_.iniParam(QStringLiteral("Rubrics"), PoradiKomponenty(rubric->name), 3)));
+        if (const auto def = config::readRubric(issue_, PoradiKomponenty(rubric->name)))
+            play(withoutExtension(def->hoverSound));
     Rubriky[rubric->tag - 1].Rozsviceno = true;
 }
 
@@ -95,8 +91,8 @@ void Navigation::RubrikaMouseMove(screen::SceneControl* sender) {
 }
 
 void Navigation::Rubrika_Klik(screen::SceneControl* sender) {
-    const QString click =
-        issue_.iniParam(QStringLiteral("Rubrics"), PoradiKomponenty(sender->name), 4);
+    const auto def = config::readRubric(issue_, PoradiKomponenty(sender->name));
+    const QString click = def ? def->clickSound : QString();
     // The automatic first click at start-up finds no rubric selected yet
     // and stays silent.
     if (VybranaRubrika)

@@ -4,6 +4,7 @@
 #include "config/Numbers.h"
 #include "config/Paths.h"
 #include "config/ProgramSettings.h"
+#include "config/ScreenDefs.h"
 #include "config/ShellTarget.h"
 #include "config/Text.h"
 #include "config/WorkFolder.h"
@@ -140,6 +141,29 @@ TEST(Codepage, DecodesCentralEuropeanText) {
     EXPECT_EQ(cp.decode("\xEC\x9A\xE8\xF8\x9E\xFD\xE1\xED\xE9"), QStringLiteral("ěščřžýáíé"));
     EXPECT_EQ(cp.decode("plain"), QStringLiteral("plain"));
     EXPECT_FALSE(config::Codepage("no-such-codepage").isValid());
+}
+
+TEST(ScreenDefs, RubricsAndItemsEndWhereTheReaderStops) {
+    TempIssue issue;
+    issue.write("Sys/Engine.ini",
+                "[Rubrics]\r\n1=a.txt,r.gif,over,klik.wav,DMSAME,20, 100\r\n2=b.txt\r\n"
+                "4=never.txt\r\n[Items]\r\n1=10,x,i.gif,,,a.jpg,DMPICFS,b.jpg\r\n2=,1\r\n"
+                "3=never\r\n");
+    platform::FakePreferences prefs;
+    const config::IssueConfig cfg(issue.path(), true, config::Codepage(), prefs);
+    const auto rubrics = config::readRubrics(cfg);
+    ASSERT_EQ(rubrics.size(), 2u); // no rubric 3: the bar ends there
+    EXPECT_EQ(rubrics[0].againSound, QStringLiteral("DMSAME"));
+    EXPECT_EQ(rubrics[0].topField, QStringLiteral(" 100")); // as written
+    EXPECT_EQ(rubrics[0].position(), QPoint(20, 100));
+    EXPECT_EQ(rubrics[1].picture, QString());
+    const auto items = config::readItems(cfg);
+    ASSERT_EQ(items.size(), 1u); // item 2's first field is empty
+    EXPECT_EQ(items[0].position(), QPoint(10, 0));
+    // The show's list is read from field 6 on, into the command word.
+    EXPECT_EQ(items[0].pictures.mid(0, 3), (QStringList{"a.jpg", "DMPICFS", "b.jpg"}));
+    EXPECT_EQ(items[0].pictures.size(), 46);
+    EXPECT_FALSE(config::readItem(cfg, "2"));
 }
 
 TEST(FindInFolder, MatchesLetterCaseAndBackslashes) {
