@@ -4,6 +4,24 @@
 
 namespace vellora::config {
 
+namespace {
+
+// Keys 1, 2, ... up to the first that defines nothing.
+template <typename Def>
+std::vector<Def> readFromOne(const IssueConfig& issue, int most,
+                             std::optional<Def> (*read)(const IssueConfig&, const QString&)) {
+    std::vector<Def> defs;
+    for (int n = 1; n <= most; ++n) {
+        auto def = read(issue, QString::number(n));
+        if (!def)
+            break;
+        defs.push_back(std::move(*def));
+    }
+    return defs;
+}
+
+} // namespace
+
 std::optional<RubricDef> readRubric(const IssueConfig& issue, const QString& key) {
     const QString value = issue.ini(QStringLiteral("Rubrics"), key);
     if (value.isEmpty())
@@ -13,14 +31,7 @@ std::optional<RubricDef> readRubric(const IssueConfig& issue, const QString& key
 }
 
 std::vector<RubricDef> readRubrics(const IssueConfig& issue) {
-    std::vector<RubricDef> rubrics;
-    for (int n = 1; n <= kMaxRubrics; ++n) {
-        auto rubric = readRubric(issue, QString::number(n));
-        if (!rubric)
-            break;
-        rubrics.push_back(std::move(*rubric));
-    }
-    return rubrics;
+    return readFromOne(issue, kMaxRubrics, readRubric);
 }
 
 std::optional<ItemDef> readItem(const IssueConfig& issue, const QString& key) {
@@ -35,14 +46,7 @@ std::optional<ItemDef> readItem(const IssueConfig& issue, const QString& key) {
 }
 
 std::vector<ItemDef> readItems(const IssueConfig& issue) {
-    std::vector<ItemDef> items;
-    for (int n = 1; n <= kMaxItems; ++n) {
-        auto item = readItem(issue, QString::number(n));
-        if (!item)
-            break;
-        items.push_back(std::move(*item));
-    }
-    return items;
+    return readFromOne(issue, kMaxItems, readItem);
 }
 
 } // namespace vellora::config
