@@ -1,12 +1,15 @@
 // Links on the page: drawing and recording them, hovering and following them,
 // and stepping back through the history.
 #include "article/ArticleEngine.h"
+#include "article/LinkTarget.h"
 
 #include "config/Paths.h"
 #include "config/ShellTarget.h"
 #include "config/Text.h"
 #include "screen/CursorNumbers.h"
 #include "screen/PictureLoader.h"
+
+#include <QFileInfo>
 
 namespace vellora::article {
 
@@ -52,6 +55,49 @@ QString archiveFor(const QString& issueDir, const QString& name) {
     return config::fileExists(rar) && !name.isEmpty()
                ? rar
                : config::findInFolder(issueDir, QStringLiteral("RARs/Prog_1.rar"));
+}
+
+LinkTarget resolveLink(const config::IssueConfig& issue, const QString& filesFolder,
+                       const QString& kind, const QStringList& targets) {
+    const QString target = targets.value(0);
+    const QString name = namePart(target);
+    LinkTarget t;
+    if (kind == u"CLANEK") {
+        t.kind = LinkTarget::Article;
+        t.path = issue.dataFile(QStringLiteral("Texts"), name);
+    } else if (kind == u"VIDEO") {
+        t.kind = LinkTarget::Video;
+        t.path = issue.dataFile(QStringLiteral("Videos"), name);
+    } else if (kind == u"ARCHIV") {
+        t.kind = LinkTarget::Archive;
+        // The reader offers the issue's first archive for one it lacks.
+        t.path = archiveFor(filesFolder, name);
+    } else if (kind == u"ZVUK") {
+        t.kind = LinkTarget::Sound;
+        t.path = issue.dataFile(QStringLiteral("Sounds"), config::wavFileName(name));
+    } else if (kind == u"PICFS") {
+        t.kind = LinkTarget::PictureShow;
+        t.pictures = targets;
+    } else if (const auto url = config::shellTarget(target, filesFolder)) {
+        t.kind = url->isLocalFile() ? LinkTarget::File : LinkTarget::Address;
+        t.path = url->isLocalFile() ? url->toLocalFile() : QString();
+        t.url = url->toString();
+    } else {
+        const QString path = QString(target).replace(u'\\', u'/');
+        const bool leaves = path.startsWith(u'/') || (path.size() >= 2 && path[1] == u':') ||
+                            path.split(u'/').contains(QStringLiteral(".."));
+        const bool missingInside = !leaves && !path.contains(u':') && !path.trimmed().isEmpty();
+        const QString inside = missingInside ? config::findInFolder(filesFolder, path) : QString();
+        // There, but refused by the desktop's opener: it leads out through a
+        // link, and the reader opens nothing.
+        const bool linkedOut = missingInside && QFileInfo::exists(inside);
+        t.kind = leaves || linkedOut ? LinkTarget::Outside
+                 : missingInside     ? LinkTarget::File
+                                     : LinkTarget::Refused;
+        if (missingInside && !linkedOut)
+            t.path = inside;
+    }
+    return t;
 }
 
 QImage ArticleEngine::loadLinkPicture(const QString& name) {
@@ -159,34 +205,38 @@ void ArticleEngine::TxtImageMouseDown(Qt::MouseButton button, int x, int y) {
     host_->setPageCursor(screen::cursors::crDefault);
     // A copy: opening an article rebuilds the table.
     const TLink link = links_.Links[hit];
-    const QString kind = config::asciiUpper(link.Kind);
-    const QString target = link.Targets[0];
-    const QString name = namePart(target);
-    if (kind == u"CLANEK") {
+    const QStringList targets(link.Targets.begin(), link.Targets.end());
+    const QString name = namePart(targets.value(0));
+    // Where the link leads, by the one rule the editors' check and export
+    // follow too.
+    const LinkTarget t =
+        resolveLink(issue_, issue_.issueDir(), config::asciiUpper(link.Kind), targets);
+    switch (t.kind) {
+    case LinkTarget::Article:
         Otevri_Clanek(name, true, true);
-    } else if (kind == u"VIDEO") {
+        break;
+    case LinkTarget::Video:
         playEventSound("dmLinkVideo");
-        const QString path = issue_.dataFile(QStringLiteral("Videos"), name);
-        if (config::fileExists(path)) {
-            services_.viewer->ShowVideo(path);
-        } else {
+        if (config::fileExists(t.path))
+            services_.viewer->ShowVideo(t.path);
+        else
             dialogs_.messageBox(QStringLiteral("Videosoubor nelze nalézt"),
                                 QStringLiteral("Soubor neexistuje"), platform::MsgIcon::Error,
                                 platform::MsgButtons::Ok);
-        }
-    } else if (kind == u"ARCHIV") {
-        const QString folder = issue_.issueDir() + u'/';
-        const QString source = archiveFor(issue_.issueDir(), name);
+        break;
+    case LinkTarget::Archive: {
         const QString rars = config::findInFolder(issue_.issueDir(), QStringLiteral("RARs"));
         playEventSound("dmLinkArchive");
-        services_.archives->ShowArchive(source, config::folderExists(rars) ? rars + u'/' : folder);
-    } else if (kind == u"ZVUK") {
-        QString sound = name;
-        if (config::asciiUpper(sound.right(4)) == u".WAV")
-            sound.chop(4);
-        services_.sound->Hrat_Wav(sound, true);
-    } else if (kind == u"PICFS") {
-        services_.viewer->setPicList(QStringList(link.Targets.begin(), link.Targets.end()));
+        services_.archives->ShowArchive(
+            t.path, config::folderExists(rars) ? rars + u'/' : issue_.issueDir() + u'/');
+        break;
+    }
+    case LinkTarget::Sound:
+        // The sound's name, which plays its ".wav".
+        services_.sound->Hrat_Wav(config::wavFileName(name).chopped(4), true);
+        break;
+    case LinkTarget::PictureShow:
+        services_.viewer->setPicList(t.pictures);
         if (config::fileExists(issue_.dataFile(QStringLiteral("Pictures"), name))) {
             playEventSound("dmLinkPicFS");
             services_.viewer->showViewer();
@@ -196,11 +246,18 @@ void ArticleEngine::TxtImageMouseDown(Qt::MouseButton button, int x, int y) {
                 QStringLiteral("Soubor nenalezen"), platform::MsgIcon::Error,
                 platform::MsgButtons::Ok);
         }
-    } else {
+        break;
+    case LinkTarget::File:
+    case LinkTarget::Address:
+    case LinkTarget::Outside:
+    case LinkTarget::Refused:
         playEventSound("dmLinkFile");
-        const auto url = config::shellTarget(target, issue_.issueDir());
-        if (url && services_.shell)
+        // Only what the desktop's opener takes is opened: nothing that
+        // leads out of the issue.
+        if (const auto url = config::shellTarget(targets.value(0), issue_.issueDir());
+            url && services_.shell)
             services_.shell->open(*url, false);
+        break;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "editor/IssueCheck.h"
 
 #include "article/ArticleEngine.h"
+#include "article/LinkTarget.h"
 #include "config/Ini.h"
 #include "config/Numbers.h"
 #include "config/Paths.h"
@@ -230,8 +231,8 @@ private:
         } else if (command == u"DMPICFS") {
             picture(at, item.hint, what + QStringLiteral(" picture show"));
         } else if (command == u"DMFILE" || command == u"DMINTERNET") {
-            const LinkTarget t =
-                resolveLink(issue_, filesFolder_, QStringLiteral("FILE"), {argument});
+            const article::LinkTarget t =
+                article::resolveLink(issue_, filesFolder_, QStringLiteral("FILE"), {argument});
             target(at, what, argument, t);
         } else if (command == u"DMTEXT" && argument.trimmed().isEmpty()) {
             error(at, what + QStringLiteral(" names no article"));
@@ -253,17 +254,18 @@ private:
     }
 
     // Files and addresses that links and items hand to the desktop.
-    void target(const Place& at, const QString& what, const QString& written, const LinkTarget& t) {
+    void target(const Place& at, const QString& what, const QString& written,
+                const article::LinkTarget& t) {
         switch (t.kind) {
-        case LinkTarget::Outside:
+        case article::LinkTarget::Outside:
             error(at, QStringLiteral("%1 \"%2\" leads outside the issue folder; not followed")
                           .arg(what, written));
             break;
-        case LinkTarget::Refused:
+        case article::LinkTarget::Refused:
             error(at, QStringLiteral("%1 \"%2\" is no file or address the reader opens")
                           .arg(what, written));
             break;
-        case LinkTarget::File:
+        case article::LinkTarget::File:
             if (!config::fileExists(t.path))
                 error(at, QStringLiteral("%1 \"%2\" does not exist").arg(what, written));
             break;
@@ -275,7 +277,8 @@ private:
     // What the link leads to must be there; articles join the walk.
     void link(const Place& at, const MarkupRef& ref) {
         const QString written = ref.targets.value(0);
-        const LinkTarget t = resolveLink(issue_, filesFolder_, ref.kind, ref.targets);
+        const article::LinkTarget t =
+            article::resolveLink(issue_, filesFolder_, ref.kind, ref.targets);
         const QString what = QStringLiteral("%1 link").arg(ref.command);
         const auto mustExist = [&](const QString& folder) {
             if (!config::fileExists(t.path)) {
@@ -286,21 +289,21 @@ private:
             return true;
         };
         switch (t.kind) {
-        case LinkTarget::Article:
+        case article::LinkTarget::Article:
             if (mustExist(QStringLiteral("Texts")))
                 queue_.push_back({written, at});
             break;
-        case LinkTarget::Video:
+        case article::LinkTarget::Video:
             mustExist(QStringLiteral("Videos"));
             break;
-        case LinkTarget::Archive:
+        case article::LinkTarget::Archive:
             if (mustExist(QStringLiteral("RARs")) && !archiveOpens(t.path))
                 error(at, QStringLiteral("%1 archive \"%2\" cannot be opened").arg(what, written));
             break;
-        case LinkTarget::Sound:
+        case article::LinkTarget::Sound:
             sound(at, written, what + QStringLiteral(" sound"));
             break;
-        case LinkTarget::PictureShow:
+        case article::LinkTarget::PictureShow:
             if (t.pictures.value(0).isEmpty())
                 error(at, what + QStringLiteral(" shows no picture"));
             for (const QString& name : t.pictures)

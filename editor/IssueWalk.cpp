@@ -47,49 +47,6 @@ ArticleScan scanArticle(const QStringList& lines) {
     return scan;
 }
 
-LinkTarget resolveLink(const config::IssueConfig& issue, const QString& filesFolder,
-                       const QString& kind, const QStringList& targets) {
-    const QString target = targets.value(0);
-    const QString name = namePart(target);
-    LinkTarget t;
-    if (kind == u"CLANEK") {
-        t.kind = LinkTarget::Article;
-        t.path = issue.dataFile(QStringLiteral("Texts"), name);
-    } else if (kind == u"VIDEO") {
-        t.kind = LinkTarget::Video;
-        t.path = issue.dataFile(QStringLiteral("Videos"), name);
-    } else if (kind == u"ARCHIV") {
-        t.kind = LinkTarget::Archive;
-        // The reader offers the issue's first archive for one it lacks.
-        t.path = article::archiveFor(filesFolder, name);
-    } else if (kind == u"ZVUK") {
-        t.kind = LinkTarget::Sound;
-        t.path = issue.dataFile(QStringLiteral("Sounds"), config::wavFileName(name));
-    } else if (kind == u"PICFS") {
-        t.kind = LinkTarget::PictureShow;
-        t.pictures = targets;
-    } else if (const auto url = config::shellTarget(target, filesFolder)) {
-        t.kind = url->isLocalFile() ? LinkTarget::File : LinkTarget::Address;
-        t.path = url->isLocalFile() ? url->toLocalFile() : QString();
-        t.url = url->toString();
-    } else {
-        const QString path = QString(target).replace(u'\\', u'/');
-        const bool leaves = path.startsWith(u'/') || (path.size() >= 2 && path[1] == u':') ||
-                            path.split(u'/').contains(QStringLiteral(".."));
-        const bool missingInside = !leaves && !path.contains(u':') && !path.trimmed().isEmpty();
-        const QString inside = missingInside ? config::findInFolder(filesFolder, path) : QString();
-        // There, but refused by the desktop's opener: it leads out through a
-        // link, and the reader opens nothing.
-        const bool linkedOut = missingInside && QFileInfo::exists(inside);
-        t.kind = leaves || linkedOut ? LinkTarget::Outside
-                 : missingInside     ? LinkTarget::File
-                                     : LinkTarget::Refused;
-        if (missingInside && !linkedOut)
-            t.path = inside;
-    }
-    return t;
-}
-
 std::vector<Entry> navigationEntries(const config::IssueConfig& issue,
                                      const config::ProfileIndex& ini) {
     const QString engineIni = QStringLiteral("Sys/Engine.ini");

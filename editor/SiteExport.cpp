@@ -1,6 +1,7 @@
 #include "editor/SiteExport.h"
 
 #include "article/ArticleEngine.h"
+#include "article/LinkTarget.h"
 #include "config/Ini.h"
 #include "config/Paths.h"
 #include "config/ScreenDefs.h"
@@ -260,28 +261,28 @@ private:
 
     // Where a link of an article page leads, from the articles folder.
     QString linkHref(const QString& kind, const QStringList& targets, const Place& from) {
-        const LinkTarget t = resolveLink(issue_, filesFolder_, kind, targets);
+        const article::LinkTarget t = article::resolveLink(issue_, filesFolder_, kind, targets);
         const QString written = targets.value(0);
         switch (t.kind) {
-        case LinkTarget::Article:
+        case article::LinkTarget::Article:
             return articleHref(written, from);
-        case LinkTarget::Video:
+        case article::LinkTarget::Video:
             return copied(t.path, QStringLiteral("Videos"), from, written);
-        case LinkTarget::Archive:
+        case article::LinkTarget::Archive:
             return copied(t.path, QStringLiteral("RARs"), from, written);
-        case LinkTarget::Sound:
+        case article::LinkTarget::Sound:
             return copied(t.path, QStringLiteral("Sounds"), from, written);
-        case LinkTarget::File:
+        case article::LinkTarget::File:
             return copied(t.path, QStringLiteral("Files"), from, written);
-        case LinkTarget::PictureShow:
+        case article::LinkTarget::PictureShow:
             return show(t.pictures, from);
-        case LinkTarget::Address:
+        case article::LinkTarget::Address:
             return QUrl(t.url).toString(QUrl::FullyEncoded);
-        case LinkTarget::Outside:
+        case article::LinkTarget::Outside:
             note(from,
                  QStringLiteral("link \"%1\" leads outside the issue; not followed").arg(written));
             return {};
-        case LinkTarget::Refused:
+        case article::LinkTarget::Refused:
             note(from, QStringLiteral("link \"%1\" opens nothing; not linked").arg(written));
             return {};
         }
