@@ -405,24 +405,28 @@ std::vector<Finding> checkPack(const QString& pack, const QByteArray& password,
              QStringLiteral("the data pack cannot be opened (RAR error %1)").arg(opened)});
         return findings;
     }
-    platform::RarEntry entry;
     int number = 0;
     bool passwordFailed = false;
-    int result = 0;
-    while ((result = rar.readHeader(entry)) == 0) {
-        const Place here{at.file, ++number};
+    platform::RarPass pass;
+    pass.before = [&](const platform::RarEntry& entry, int n) {
+        number = n;
         if (!(entry.flags & platform::RarEntry::kDirectory) &&
             !(entry.flags & platform::RarEntry::kEncrypted))
             findings.push_back(
-                {Finding::Error, here,
+                {Finding::Error,
+                 {at.file, n},
                  QStringLiteral("entry \"%1\" is not encrypted; the reader refuses the pack")
                      .arg(entry.name)});
-        rar.setPassword(password);
-        if (const int done = rar.extract(target); done != 0 && !passwordFailed) {
+        return platform::RarPass::Unpack;
+    };
+    pass.after = [&](const platform::RarEntry& entry, int n, int done) {
+        if (done != 0 && !passwordFailed) {
             // A wrong password shows as a bad password or as damaged data.
-            passwordFailed = done == 24 || done == 12;
+            passwordFailed = done == platform::RarArchive::kBadPassword ||
+                             done == platform::RarArchive::kBadData;
             findings.push_back(
-                {Finding::Error, here,
+                {Finding::Error,
+                 {at.file, n},
                  passwordFailed
                      ? QStringLiteral("the pack password does not open entry \"%1\"; the reader "
                                       "starts without the data from here on")
@@ -430,7 +434,9 @@ std::vector<Finding> checkPack(const QString& pack, const QByteArray& password,
                      : QStringLiteral("entry \"%1\" cannot be unpacked (RAR error %2)")
                            .arg(entry.name, QString::number(done))});
         }
-    }
+        return true;
+    };
+    const int result = platform::unpackEntries(rar, target, password, pass);
     if (result != platform::RarArchive::kEndOfArchive)
         findings.push_back({Finding::Error,
                             {at.file, number + 1},
@@ -441,23 +447,39 @@ std::vector<Finding> checkPack(const QString& pack, const QByteArray& password,
     return findings;
 }
 
+bool IssueData::hasIni() const {
+    return config::fileExists(config::findInFolder(folder, QStringLiteral("Sys/Engine.ini")));
+}
+
+IssueData issueData(const config::StartOptions& options, const QByteArray& packPassword,
+                    platform::RarArchive& rar) {
+    IssueData data;
+    data.folder = options.issueDir;
+    if (options.developMode)
+        return data;
+    data.scratch = std::make_unique<QTemporaryDir>();
+    if (!data.scratch->isValid()) {
+        data.ready = false;
+        return data;
+    }
+    data.folder = data.scratch->path();
+    data.packFindings =
+        checkPack(config::findInFolder(options.issueDir, QStringLiteral("Engine.pak")),
+                  packPassword, rar, data.folder);
+    return data;
+}
+
 int runIssueCheck(const config::StartOptions& options, const QByteArray& packPassword,
                   platform::RarArchive& rar, platform::SoundLibrary& sounds,
                   platform::Preferences& preferences, const config::Codepage& codepage,
                   std::FILE* out) {
-    std::vector<Finding> findings;
-    QTemporaryDir unpacked;
-    QString dataFolder = options.issueDir;
-    if (!options.developMode) {
-        if (!unpacked.isValid()) {
-            std::fprintf(stderr, "vellora: no scratch folder to unpack the pack into\n");
-            return 2;
-        }
-        dataFolder = unpacked.path();
-        findings = checkPack(config::findInFolder(options.issueDir, QStringLiteral("Engine.pak")),
-                             packPassword, rar, dataFolder);
+    IssueData data = issueData(options, packPassword, rar);
+    if (!data.ready) {
+        std::fprintf(stderr, "vellora: no scratch folder to unpack the pack into\n");
+        return 2;
     }
-    config::IssueConfig issue(dataFolder, true, codepage, preferences);
+    std::vector<Finding> findings = std::move(data.packFindings);
+    config::IssueConfig issue(data.folder, true, codepage, preferences);
     for (Finding& f : checkIssueData(issue, options.issueDir, rar, sounds))
         findings.push_back(std::move(f));
     bool failed = false;

@@ -9,7 +9,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace vellora::editor {
@@ -41,6 +43,21 @@ std::vector<Finding> checkIssueData(config::IssueConfig& issue, const QString& f
 // not open them. Places in the pack are "Engine.pak:N", N the entry's number.
 std::vector<Finding> checkPack(const QString& pack, const QByteArray& password,
                                platform::RarArchive& rar, const QString& target);
+
+// The issue's data folder as the reader reads it: the issue folder itself in
+// development mode, else the data pack unpacked into a private temporary
+// folder (removed with this), with what the pack's check found.
+struct IssueData {
+    std::unique_ptr<QTemporaryDir> scratch;
+    QString folder;
+    std::vector<Finding> packFindings;
+    // False when there is no folder to unpack into.
+    bool ready = true;
+    // Whether the data holds Engine.ini (a wrong password gives none).
+    bool hasIni() const;
+};
+IssueData issueData(const config::StartOptions& options, const QByteArray& packPassword,
+                    platform::RarArchive& rar);
 
 // --check: prints the findings and the summary to out. Exit status 0 when
 // clean, 1 after an error (or a warning with --strict).

@@ -556,23 +556,16 @@ int runSiteExport(const config::StartOptions& options, const QByteArray& packPas
             links << f.filePath();
     for (const QString& link : links)
         QFile::remove(link);
-    QTemporaryDir unpacked;
-    QString dataFolder = options.issueDir;
-    std::vector<Finding> problems;
-    if (!options.developMode) {
-        dataFolder = unpacked.path();
-        problems = checkPack(config::findInFolder(options.issueDir, QStringLiteral("Engine.pak")),
-                             packPassword, rar, dataFolder);
-        if (!config::fileExists(
-                config::findInFolder(dataFolder, QStringLiteral("Sys/Engine.ini")))) {
-            for (const Finding& f : problems)
-                std::fprintf(stderr, "%s\n", formatFinding(f).toUtf8().constData());
-            std::fprintf(stderr, "vellora: the data pack of %s does not open; nothing exported\n",
-                         qPrintable(options.issueDir));
-            return 1;
-        }
+    IssueData data = issueData(options, packPassword, rar);
+    std::vector<Finding> problems = std::move(data.packFindings);
+    if (!data.ready || (!options.developMode && !data.hasIni())) {
+        for (const Finding& f : problems)
+            std::fprintf(stderr, "%s\n", formatFinding(f).toUtf8().constData());
+        std::fprintf(stderr, "vellora: the data pack of %s does not open; nothing exported\n",
+                     qPrintable(options.issueDir));
+        return 1;
     }
-    config::IssueConfig issue(dataFolder, true, codepage, preferences);
+    config::IssueConfig issue(data.folder, true, codepage, preferences);
     SiteSummary summary = exportSite(issue, options.issueDir, QDir(out).absolutePath());
     problems.insert(problems.end(), summary.notes.begin(), summary.notes.end());
     for (const Finding& f : problems)

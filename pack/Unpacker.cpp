@@ -151,46 +151,49 @@ bool Unpacker::extract(const QString& archive, const QString& target,
         checked = true;
         move(done, 0, 50);
     };
-    platform::RarEntry entry;
     quint64 total = 0;
-    // Reading a header is quick; opening the archive and unpacking an entry
-    // are what take time.
-    int result = rar_.readHeader(entry);
-    while (result == 0) {
-        if (!startUp && progress_) {
+    bool tampered = false;
+    platform::RarPass pass;
+    pass.before = [&](const platform::RarEntry& entry, int) {
+        if (!startUp && progress_)
             progress_->addLine(QStringLiteral("Dekomprimuji ") + entry.name +
                                QStringLiteral("......"));
-        }
         // Every file of the pack is encrypted with its password; one that is
         // not was put in by hand.
-        if (startUp && !(entry.flags & platform::RarEntry::kDirectory) &&
-            !(entry.flags & platform::RarEntry::kEncrypted)) {
-            rar_.close();
-            rar_.onChecked = nullptr;
-            dialogs_.messageBox(QStringLiteral("Byla zjištěna nepřípustná modifikace souboru ") +
-                                    config::namePart(archive) +
-                                    QStringLiteral("\r\n\r\nObnovte původní soubor a spusťte "
-                                                   "diskmag znovu !"),
-                                QStringLiteral("Nepovolený přístup"), platform::MsgIcon::Error,
-                                platform::MsgButtons::Ok);
-            config::DelDirTree(target);
-            return false;
-        }
-        rar_.setPassword(startUp ? password_ : QByteArray());
-        if (const int done = besideGui([&] { return rar_.extract(target); }); done != 0) {
+        tampered = startUp && !(entry.flags & platform::RarEntry::kDirectory) &&
+                   !(entry.flags & platform::RarEntry::kEncrypted);
+        return tampered ? platform::RarPass::Stop : platform::RarPass::Unpack;
+    };
+    pass.after = [&](const platform::RarEntry& entry, int, int done) {
+        if (done != 0) {
             if (!startUp && progress_)
                 progress_->appendToLast(ArchiveProcessError(done));
-            break;
+            return false;
         }
         if (!startUp && progress_)
             progress_->replaceLast(
                 QStringLiteral("Dekomprimuji ") + entry.name + QStringLiteral("......OK"), true);
-        result = rar_.readHeader(entry);
         total += entry.packedSize;
         if (checked)
             move(total, 50, 50);
         else
             move(total, 0, 100);
+        return true;
+    };
+    // Reading a header is quick; unpacking an entry is what takes time.
+    pass.run = [](const std::function<int()>& step) { return besideGui(step); };
+    platform::unpackEntries(rar_, target, startUp ? password_ : QByteArray(), pass);
+    if (tampered) {
+        rar_.close();
+        rar_.onChecked = nullptr;
+        dialogs_.messageBox(QStringLiteral("Byla zjištěna nepřípustná modifikace souboru ") +
+                                config::namePart(archive) +
+                                QStringLiteral("\r\n\r\nObnovte původní soubor a spusťte "
+                                               "diskmag znovu !"),
+                            QStringLiteral("Nepovolený přístup"), platform::MsgIcon::Error,
+                            platform::MsgButtons::Ok);
+        config::DelDirTree(target);
+        return false;
     }
     rar_.onChecked = nullptr;
     if (!startUp && progress_)

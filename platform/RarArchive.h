@@ -20,6 +20,9 @@ struct RarEntry {
 class RarArchive {
 public:
     static constexpr int kEndOfArchive = 10;
+    static constexpr int kBadData = 12; // damaged, or a wrong password
+    static constexpr int kCannotCreate = 16;
+    static constexpr int kBadPassword = 24;
 
     virtual ~RarArchive() = default;
     virtual int open(const QString& path) = 0;
@@ -40,5 +43,24 @@ public:
     // bytes have been checked so far.
     std::function<void(quint64 packedBytes)> onChecked;
 };
+
+// One pass over an open archive's entries, as every unpacking of the
+// reader's goes (the data pack at start-up, an archive installed, the
+// editors' check): each entry's header, what to do with it, the unpacking
+// with the password, and its result.
+struct RarPass {
+    enum Step { Unpack, Stop };
+    // Before an entry (numbered from 1) is unpacked.
+    std::function<Step(const RarEntry& entry, int number)> before;
+    // After it is unpacked: false ends the pass.
+    std::function<bool(const RarEntry& entry, int number, int result)> after;
+    // Runs one slow step of the library (unpacking an entry); as it is by
+    // default, beside the GUI for the reader.
+    std::function<int(const std::function<int()>& step)> run;
+};
+// Returns the last header's code: kEndOfArchive after the last entry, 0
+// when the pass was ended, else the library's error.
+int unpackEntries(RarArchive& rar, const QString& target, const QByteArray& password,
+                  const RarPass& pass);
 
 } // namespace vellora::platform
