@@ -9,7 +9,6 @@
 #include "config/ShellTarget.h"
 #include "config/Text.h"
 #include "config/TextArea.h"
-#include "screen/IssueFonts.h"
 #include "screen/PictureLoader.h"
 
 #include <QFileInfo>
@@ -327,11 +326,9 @@ private:
             queue_.push_back(e);
         if (queue_.empty())
             return;
-        screen::registerIssueFonts(issue_);
         platform::NullDialogs dialogs;
         article::ArticleEngine engine(issue_, dialogs);
-        const config::TextArea area = config::readTextArea(issue_);
-        engine.setTextArea(area.rect, area.pageWidth());
+        prepareHeadless(engine, issue_);
         std::set<QString> seen;
         while (!queue_.empty()) {
             const Entry entry = queue_.front();

@@ -6,6 +6,7 @@
 #include "config/ScreenDefs.h"
 #include "config/ShellTarget.h"
 #include "config/Text.h"
+#include "screen/IssueFonts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -62,6 +63,13 @@ std::vector<Entry> navigationEntries(const config::IssueConfig& issue,
     if (!error.isEmpty())
         entries.push_back({error, {engineIni, ini.line(QStringLiteral("Main"), "ErrorText")}});
     return entries;
+}
+
+config::TextArea prepareHeadless(article::ArticleEngine& engine, const config::IssueConfig& issue) {
+    screen::registerIssueFonts(issue);
+    const config::TextArea area = config::readTextArea(issue);
+    engine.setTextArea(area.rect, area.pageWidth());
+    return area;
 }
 
 QString relativeName(const config::IssueConfig& issue, const QString& path) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "article/ArticleEngine.h"
 #include "config/Ini.h"
 #include "config/IssueConfig.h"
+#include "config/TextArea.h"
 #include "platform/Dialogs.h"
 
 #include <QString>
@@ -47,6 +49,11 @@ struct Entry {
 // and the error article, in that order.
 std::vector<Entry> navigationEntries(const config::IssueConfig& issue,
                                      const config::ProfileIndex& ini);
+
+// Makes an engine lay pages out as the reader's does, without a window: the
+// issue's fonts registered and the page as wide as the issue's text area,
+// which it returns.
+config::TextArea prepareHeadless(article::ArticleEngine& engine, const config::IssueConfig& issue);
 
 // The path of a data file relative to the data folder, for reports.
 QString relativeName(const config::IssueConfig& issue, const QString& path);

@@ -1,9 +1,10 @@
 #include "editor/Render.h"
 
+#include "editor/IssueWalk.h"
+
 #include "article/ArticleEngine.h"
 #include "config/Paths.h"
 #include "config/TextArea.h"
-#include "screen/IssueFonts.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -62,11 +63,9 @@ int runPageTool(const config::StartOptions& options, config::IssueConfig& issue,
         return 2;
     }
 
-    screen::registerIssueFonts(issue);
     // In silence: no sound, viewer or archive is started by laying out.
     article::ArticleEngine engine(issue, *platform.dialogs, {platform.shell});
-    const config::TextArea area = config::readTextArea(issue);
-    engine.setTextArea(area.rect, area.pageWidth());
+    const config::TextArea area = prepareHeadless(engine, issue);
     engine.Otevri_Clanek(name, true, true);
     // An article that stopped before its page was made gives a black page.
     QImage page = engine.pageImage();

@@ -8,7 +8,6 @@
 #include "config/Text.h"
 #include "config/TextArea.h"
 #include "editor/IssueWalk.h"
-#include "screen/IssueFonts.h"
 #include "screen/PictureLoader.h"
 
 #include <QDir>
@@ -86,7 +85,6 @@ public:
         const QString main = QStringLiteral("Main"), errorText = QStringLiteral("ErrorText");
         if (const QString error = issue_.ini(main, errorText); !error.isEmpty())
             articleHref(error, {QStringLiteral("Sys/Engine.ini"), ini_.line(main, errorText)});
-        screen::registerIssueFonts(issue_);
         writeArticles();
         finishScreen();
         wrote(out_ + QStringLiteral("/index.html"),
@@ -167,7 +165,7 @@ private:
 
     void writeArticles() {
         article::ArticleEngine engine(issue_, quiet_);
-        engine.setTextArea(area_.rect, area_.pageWidth());
+        prepareHeadless(engine, issue_);
         engine.setPictureGate([this, &engine](const QString& path) {
             return mayRead(path, {article_, engine.text().LineIndex});
         });
