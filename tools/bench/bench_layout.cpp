@@ -1,4 +1,5 @@
-// Laying out a 2000-line article beside the floor: the same lines drawn with
+// Laying out articles of 2, 200 and 2000 lines (the page as the text area
+// first shows it included) beside the floor: the same 2000 lines drawn with
 // QPainter straight onto an image of the same size.
 #include "article/ArticleEngine.h"
 #include "platform/fake/FakePlatform.h"
@@ -22,9 +23,9 @@ struct Line {
     bool effects = false; // gradient and shadow
 };
 
-std::vector<Line> articleLines() {
+std::vector<Line> articleLines(int count = 2000) {
     std::vector<Line> lines;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < count; ++i) {
         Line l;
         l.text =
             QStringLiteral("Line %1 of a long article, with enough words to be typical.").arg(i);
@@ -55,7 +56,7 @@ void BM_LayoutArticle(benchmark::State& state) {
     QDir().mkpath(dir.path() + "/Texts");
     QFile f(dir.path() + "/Texts/long.txt");
     f.open(QIODevice::WriteOnly);
-    f.write(markup(articleLines()).join("\r\n").toLatin1());
+    f.write(markup(articleLines(int(state.range(0)))).join("\r\n").toLatin1());
     f.close();
     platform::FakePlatform fake;
     config::IssueConfig cfg(dir.path(), true, config::Codepage(), fake.preferences);
@@ -64,8 +65,16 @@ void BM_LayoutArticle(benchmark::State& state) {
     for (auto _ : state)
         engine.VypisText();
     state.counters["height"] = engine.page().PageHeight;
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    state.counters["peak_MB"] = double(u.ru_maxrss) / 1024;
 }
-BENCHMARK(BM_LayoutArticle)->Repetitions(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutArticle)
+    ->Arg(2)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Repetitions(7)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LayoutFloor(benchmark::State& state) {
     const auto lines = articleLines();
