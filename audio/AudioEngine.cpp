@@ -134,7 +134,7 @@ int AudioEngine::randomPiece() {
     int n = *count;
     n = std::min(n, 100000); // an issue's count, not a reason to stall
     std::unordered_set<int> present;
-    const QDir sounds(QFileInfo(musicFile(1)).absolutePath());
+    const QDir sounds(issue_.dataFile(QStringLiteral("Sounds"), QString()));
     for (const QFileInfo& f : sounds.entryInfoList(QDir::Files | QDir::Hidden)) {
         const QString name = config::asciiUpper(f.fileName());
         bool ok = false;

@@ -223,9 +223,7 @@ bool KeyboardHolder::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Show:
     case QEvent::WindowActivate:
         if (isReaderWindow(watched)) {
-            auto* w = static_cast<QWidget*>(watched);
-            std::erase_if(order_, [w](const QPointer<QWidget>& p) { return !p || p == w; });
-            order_.emplace_back(w);
+            toFront(static_cast<QWidget*>(watched));
             if (holding_ && event->type() == QEvent::Show)
                 schedule();
         }
@@ -236,10 +234,7 @@ bool KeyboardHolder::eventFilter(QObject* watched, QEvent* event) {
         if (auto* w = qobject_cast<QWidget*>(watched);
             w && holding_ && !QApplication::activeModalWidget() && isReaderWindow(w->window()) &&
             w->window() != front()) {
-            QWidget* clicked = w->window();
-            std::erase_if(order_,
-                          [clicked](const QPointer<QWidget>& p) { return !p || p == clicked; });
-            order_.emplace_back(clicked);
+            toFront(w->window());
             schedule();
         }
         break;
@@ -253,6 +248,11 @@ bool KeyboardHolder::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return false;
+}
+
+void KeyboardHolder::toFront(QWidget* w) {
+    std::erase_if(order_, [w](const QPointer<QWidget>& p) { return !p || p == w; });
+    order_.emplace_back(w);
 }
 
 void KeyboardHolder::schedule(int delayMs) {

@@ -58,6 +58,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window becomes the last shown, so the one in front.
+    void toFront(QWidget* w);
     void schedule(int delayMs = 0);
     void grabFront();
 

@@ -77,9 +77,10 @@ int UnrarArchive::readHeader(RarEntry& entry) {
         return result;
     linkTarget.back() = 0;
     // Unix and the systems of its family keep the file's mode as attributes.
-    header_ = {QString::fromWCharArray(header.FileNameW), header.HostOS == 3 || header.HostOS == 5,
-               header.FileAttr, header.RedirType, QString::fromWCharArray(linkTarget.data())};
-    entry.name = QString::fromWCharArray(header.FileNameW).replace(u'\\', u'/');
+    header_ = {QString::fromWCharArray(header.FileNameW).replace(u'\\', u'/'),
+               header.HostOS == 3 || header.HostOS == 5, header.FileAttr, header.RedirType,
+               QString::fromWCharArray(linkTarget.data())};
+    entry.name = header_.name;
     entry.flags = header.Flags;
     entry.packedSize = (quint64(header.PackSizeHigh) << 32) | header.PackSize;
     return ERAR_SUCCESS;
@@ -187,42 +188,41 @@ bool staysInside(const QString& name) {
     return true;
 }
 
+// A path as it really lies (links followed) is the target folder or below
+// it; the folder as it really lies too.
+bool within(const QString& real, const QString& target) {
+    const QString root = QFileInfo(target).canonicalFilePath();
+    return !root.isEmpty() && (real == root || real.startsWith(root + u'/'));
+}
+
 // The folder the entry would be written into, as it is on disk now: none of
 // its parts that exist may lead out of the target folder by a link.
 bool parentInside(const QString& target, const QString& name) {
-    const QString root = QFileInfo(target).canonicalFilePath();
     QString parent = QFileInfo(target + u'/' + name).path();
     while (!QFileInfo::exists(parent) && parent.size() > target.size())
         parent = QFileInfo(parent).path();
-    const QString real = QFileInfo(parent).canonicalFilePath();
-    return root.isEmpty() || real == root || real.startsWith(root + u'/');
+    return within(QFileInfo(parent).canonicalFilePath(), target);
 }
 
 } // namespace
 
-QString UnrarArchive::refusal(const QString& target) const {
+bool UnrarArchive::mayWrite(const QString& target) const {
     const Header& h = header_;
     if (!staysInside(h.name))
-        return QStringLiteral("a name that leaves the folder");
+        return false;
     if (h.unix) {
         const quint32 type = h.attributes & S_IFMT;
         if (type == S_IFCHR || type == S_IFBLK || type == S_IFIFO || type == S_IFSOCK)
-            return QStringLiteral("a device or a pipe");
+            return false;
     }
     if (QDir(target).exists() && !parentInside(target, h.name))
-        return QStringLiteral("a path through a link out of the folder");
-    if (h.link != 0) {
-        // Symbolic links and junctions point from the entry's own folder;
-        // hard links and copies name another entry of the archive.
-        const bool fromItsFolder = h.link <= 3;
-        const QString from =
-            fromItsFolder ? QFileInfo(QString(h.name).replace(u'\\', u'/')).path() : QString();
-        const QString to =
-            (from.isEmpty() || from == u"." ? QString() : from + u'/') + h.linkTarget;
-        if (!staysInside(to))
-            return QStringLiteral("a link out of the folder");
-    }
-    return {};
+        return false;
+    if (h.link == 0)
+        return true;
+    // Symbolic links and junctions point from the entry's own folder; hard
+    // links and copies name another entry of the archive.
+    const QString from = h.link <= 3 ? QFileInfo(h.name).path() : QString();
+    return staysInside((from.isEmpty() || from == u"." ? QString() : from + u'/') + h.linkTarget);
 }
 
 int UnrarArchive::extract(const QString& targetFolder) {
@@ -233,7 +233,7 @@ int UnrarArchive::extract(const QString& targetFolder) {
     // Whatever the installed library lets through: nothing is written
     // outside the folder, by its name, through a link on disk, or as a link
     // that leads out; and no device or pipe is made.
-    if (!refusal(targetFolder).isEmpty()) {
+    if (!mayWrite(targetFolder)) {
         RARProcessFileW(handle_, RAR_SKIP, nullptr, nullptr);
         return ERAR_ECREATE;
     }
@@ -242,7 +242,7 @@ int UnrarArchive::extract(const QString& targetFolder) {
     std::vector<wchar_t> dest = wide(QDir::toNativeSeparators(targetFolder));
     const int result = RARProcessFileW(handle_, RAR_EXTRACT, dest.data(), nullptr);
     // An old archive keeps a link's target in the data: known only now.
-    const QString made = targetFolder + u'/' + QString(header_.name).replace(u'\\', u'/');
+    const QString made = targetFolder + u'/' + header_.name;
     const QFileInfo link(made);
     if (result == ERAR_SUCCESS && link.isSymLink()) {
         char raw[4096];
@@ -251,8 +251,7 @@ int UnrarArchive::extract(const QString& targetFolder) {
         const QString to = QDir::cleanPath(
             written.startsWith(u'/') ? written
                                      : QFileInfo(link.path()).canonicalFilePath() + u'/' + written);
-        const QString root = QFileInfo(targetFolder).canonicalFilePath();
-        if (!(to == root || to.startsWith(root + u'/'))) {
+        if (!within(to, targetFolder)) {
             QFile::remove(made);
             return ERAR_ECREATE;
         }

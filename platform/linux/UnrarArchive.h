@@ -28,9 +28,9 @@ public:
     int extract(const QString& targetFolder) override;
     void close() override;
 
-    // Why the entry last read may not be written below the folder (a name
-    // or a link leading out of it, a device); empty when it may.
-    QString refusal(const QString& target) const;
+    // Whether the entry last read may be written below the folder: not when
+    // its name or its link leads out of it, nor a device or a pipe.
+    bool mayWrite(const QString& target) const;
 
 private:
     int probedEntries();
