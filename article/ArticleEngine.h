@@ -75,7 +75,10 @@ public:
     const LinkTable& links() const { return links_; }
     const ArticleHistory& history() const { return history_; }
     const ArticleText& text() const { return text_; }
+    // The whole page at 1x, made from the list when first asked for.
     const QImage& pageImage() const { return canvas.image(); }
+    // What the page shows, for drawing the rows on show at any scale.
+    const PageList& pageList() const { return canvas.list(); }
     const TFont2& pageFont() const { return canvas.font; }
     // Which picture files the engine may read: the editors' web export reads
     // nothing that resolves outside the issue. A picture refused is one that

@@ -6,28 +6,12 @@
 
 namespace vellora::article {
 
-namespace {
-
-// Points to pixels at 96 per inch, rounded the way the platform's MulDiv
-// rounds, and kept within sizes a page can show.
-int pixelSize(int points) {
-    const long long scaled = std::llabs(static_cast<long long>(points)) * 96;
-    const int pixels = static_cast<int>((scaled + 36) / 72);
-    return std::clamp(pixels, 1, 2000);
-}
-
-} // namespace
-
 void applyStyleMask(TFont2& font, const QString& mask) {
     auto on = [&](qsizetype i) { return mask.size() > i && (mask[i] == u'X' || mask[i] == u'x'); };
     font.Bold = on(0);
     font.Italic = on(1);
     font.Underline = on(2);
     font.StrikeOut = false;
-}
-
-QColor toQColor(Colour c) {
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
 
 void registerFontSubstitutes() {
@@ -44,33 +28,18 @@ void registerFontSubstitutes() {
 }
 
 PageCanvas::PageCanvas() = default;
-PageCanvas::~PageCanvas() {
-    finish();
-}
+PageCanvas::~PageCanvas() = default;
 
 void PageCanvas::reset(int width, int height) {
-    finish();
-    const QSize size(std::max(width, 1), std::max(height, 1));
-    // A page of the same size reuses the bitmap: allocating tens of
-    // megabytes anew costs more than the layout itself.
-    if (image_.size() != size || !image_.isDetached())
-        image_ = QImage(size, QImage::Format_RGB32);
-    image_.fill(Qt::black);
+    list_.reset(QSize(std::max(width, 1), std::max(height, 1)));
 }
 
-void PageCanvas::finish() {
-    painter_.reset();
-    painterFont_.reset();
-    painterColour_.reset();
-}
-
-QPainter& PageCanvas::painter() {
-    if (!painter_) {
-        painter_ = std::make_unique<QPainter>(&image_);
-        painter_->setBackgroundMode(Qt::TransparentMode);
-        painter_->setBrush(Qt::NoBrush);
+const QImage& PageCanvas::image() const {
+    if (imageGeneration_ != list_.generation()) {
+        image_ = list_.render();
+        imageGeneration_ = list_.generation();
     }
-    return *painter_;
+    return image_;
 }
 
 const QFont& PageCanvas::qfont() {
@@ -78,15 +47,7 @@ const QFont& PageCanvas::qfont() {
         builtFor_->Bold == font.Bold && builtFor_->Italic == font.Italic &&
         builtFor_->Underline == font.Underline && builtFor_->StrikeOut == font.StrikeOut)
         return qfont_;
-    QFont f(font.Name);
-    f.setPixelSize(pixelSize(font.Size));
-    f.setBold(font.Bold);
-    f.setItalic(font.Italic);
-    f.setUnderline(font.Underline);
-    f.setStrikeOut(font.StrikeOut);
-    f.setKerning(false);
-    f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
-    f.setHintingPreference(QFont::PreferFullHinting);
+    const QFont f = pageQFont(font);
     qfont_ = f;
     metrics_.emplace(qfont_);
     builtFor_ = font;
@@ -123,57 +84,12 @@ int PageCanvas::charWidth(QChar c) {
 }
 
 void PageCanvas::textOut(int x, int y, const QString& text) {
-    const QFont& f = qfont();
-    QPainter& p = painter();
-    if (painterFont_ != builtFor_) {
-        p.setFont(f);
-        painterFont_ = builtFor_;
-    }
-    if (painterColour_ != font.Color) {
-        p.setPen(toQColor(font.Color));
-        painterColour_ = font.Color;
-    }
-    p.drawText(QPoint(x, y + metrics_->ascent()), withoutTabs(text));
-}
-
-void PageCanvas::plot(const std::vector<QPoint>& points) {
-    QPainter& p = painter();
-    p.setPen(QPen(toQColor(penColor), 0));
-    painterColour_.reset();
-    p.drawPoints(points.data(), static_cast<int>(points.size()));
+    qfont();
+    list_.text(font, QPoint(x, y + metrics_->ascent()), y, metrics_->height(), withoutTabs(text));
 }
 
 void PageCanvas::lineTo(int x, int y) {
-    if (penWidth > 1) {
-        QPainter& p = painter();
-        p.setPen(QPen(toQColor(penColor), penWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        painterColour_.reset();
-        p.drawLine(pen_, QPoint(x, y));
-        pen_ = {x, y};
-        return;
-    }
-    // Bresenham from the pen to (x, y), the end point left out.
-    std::vector<QPoint> points;
-    int x0 = pen_.x(), y0 = pen_.y();
-    const int dx = std::abs(x - x0), sx = x0 < x ? 1 : -1;
-    const int dy = -std::abs(y - y0), sy = y0 < y ? 1 : -1;
-    int err = dx + dy;
-    while (x0 != x || y0 != y) {
-        if (x0 >= -1 && y0 >= -1 && x0 <= width() && y0 <= height())
-            points.emplace_back(x0, y0);
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x0 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y0 += sy;
-        }
-        if (points.size() > 1'000'000)
-            break;
-    }
-    plot(points);
+    list_.line(penColor, penWidth, pen_, QPoint(x, y));
     pen_ = {x, y};
 }
 
@@ -189,22 +105,19 @@ void PageCanvas::rectangle(int left, int top, int right, int bottom) {
 
 void PageCanvas::fillRect(int left, int top, int right, int bottom, Colour colour) {
     if (right > left && bottom > top)
-        painter().fillRect(QRect(left, top, right - left, bottom - top), toQColor(colour));
+        list_.fill(QRect(left, top, right - left, bottom - top), colour);
 }
 
 void PageCanvas::drawImage(int x, int y, const QImage& picture) {
-    painter().drawImage(x, y, picture);
+    list_.picture(QPoint(x, y), picture);
 }
 
 void PageCanvas::stretchImage(const QRect& target, const QImage& picture) {
-    painter().drawImage(target, picture);
+    list_.stretch(target, picture);
 }
 
 void PageCanvas::tileImage(const QRect& area, const QImage& picture) {
-    QPainter& p = painter();
-    p.setBrushOrigin(area.topLeft());
-    p.fillRect(area, QBrush(picture));
-    p.setBrushOrigin(0, 0);
+    list_.tile(area, picture);
 }
 
 } // namespace vellora::article

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "article/Colors.h"
+#include "article/PageList.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -11,26 +12,16 @@
 
 namespace vellora::article {
 
-// A font as the page holds it: face, size in points, style and colour.
-struct TFont2 {
-    QString Name = QStringLiteral("Verdana");
-    int Size = 10;
-    bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
-    Colour Color = 0xFFFFFF;
-    bool operator==(const TFont2&) const = default;
-};
-
-QColor toQColor(Colour c);
-
 // A style mask of the markup: "X" (either case) in places 1 to 3 switches
 // bold, italic and underline on; anything else, or a missing place, off.
 void applyStyleMask(TFont2& font, const QString& mask);
 
-// The page bitmap and its canvas, drawing by the rules the page layouts were
-// made for: text is placed by the top-left corner of its cell and drawn
-// without a background, a line leaves its end point unpainted, a rectangle
-// leaves out its right and bottom edges. Sizes are points at 96 pixels per
-// inch; a text's width is its advance, its height the font's cell.
+// The page and its canvas, drawing by the rules the page layouts were made
+// for: text is placed by the top-left corner of its cell and drawn without a
+// background, a line leaves its end point unpainted, a rectangle leaves out
+// its right and bottom edges. Sizes are points at 96 pixels per inch; a
+// text's width is its advance, its height the font's cell. What is drawn is
+// kept as the page's list; its bitmap is made only when asked for.
 class PageCanvas {
 public:
     PageCanvas();
@@ -38,9 +29,11 @@ public:
 
     // A new black page; the font stays.
     void reset(int width, int height);
-    const QImage& image() const { return image_; }
-    int width() const { return image_.width(); }
-    int height() const { return image_.height(); }
+    const PageList& list() const { return list_; }
+    // The whole page at 1x.
+    const QImage& image() const;
+    int width() const { return list_.size().width(); }
+    int height() const { return list_.size().height(); }
 
     TFont2 font;
     Colour penColor = 0;
@@ -61,21 +54,17 @@ public:
     // Copies of the picture side by side from the area's top-left corner.
     void tileImage(const QRect& area, const QImage& picture);
 
-    // Ends drawing, so the image can be read or saved.
-    void finish();
+    // Drawing needs no ending: the page's bitmap is made from the list.
+    void finish() {}
 
     // The font as Qt draws it (exposed for measuring outside a page).
     const QFont& qfont();
 
 private:
-    QPainter& painter();
-    void plot(const std::vector<QPoint>& points);
-
-    QImage image_;
-    std::unique_ptr<QPainter> painter_;
+    PageList list_;
+    mutable QImage image_;
+    mutable quint64 imageGeneration_ = ~0ull;
     std::optional<TFont2> builtFor_;
-    std::optional<TFont2> painterFont_;
-    std::optional<Colour> painterColour_;
     QFont qfont_;
     std::optional<QFontMetrics> metrics_;
     QPoint pen_;

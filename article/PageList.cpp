@@ -1,0 +1,316 @@
+#include "article/PageList.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QPainter>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+namespace vellora::article {
+
+namespace {
+
+// Points to pixels at 96 per inch, rounded the way the platform's MulDiv
+// rounds, and kept within sizes a page can show.
+int pixelSize(int points) {
+    const long long scaled = std::llabs(static_cast<long long>(points)) * 96;
+    const int pixels = static_cast<int>((scaled + 36) / 72);
+    return std::clamp(pixels, 1, 2000);
+}
+
+// The steps a thin line may take inside the page before the rest of it is
+// given up: a hostile article cannot make one line cost without end.
+constexpr int kMaxLinePoints = 1'000'000;
+
+// Walks a thin line from one end, the end point left out, calling visit for
+// every point near the page; stops after maxSteps steps (all when -1).
+// Answers the steps taken.
+template <typename Visit>
+int walkLine(QPoint from, QPoint to, QSize page, int maxSteps, Visit&& visit) {
+    int x0 = from.x(), y0 = from.y();
+    const int x = to.x(), y = to.y();
+    const int dx = std::abs(x - x0), sx = x0 < x ? 1 : -1;
+    const int dy = -std::abs(y - y0), sy = y0 < y ? 1 : -1;
+    int err = dx + dy;
+    int steps = 0, near = 0;
+    while ((x0 != x || y0 != y) && steps != maxSteps) {
+        ++steps;
+        if (x0 >= -1 && y0 >= -1 && x0 <= page.width() && y0 <= page.height()) {
+            visit(x0, y0);
+            ++near;
+        }
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x0 += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y0 += sy;
+        }
+        if (maxSteps < 0 && near > kMaxLinePoints)
+            break;
+    }
+    return steps;
+}
+
+} // namespace
+
+QColor toQColor(Colour c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+QFont pageQFont(const TFont2& font) {
+    QFont f(font.Name);
+    f.setPixelSize(pixelSize(font.Size));
+    f.setBold(font.Bold);
+    f.setItalic(font.Italic);
+    f.setUnderline(font.Underline);
+    f.setStrikeOut(font.StrikeOut);
+    f.setKerning(false);
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
+    f.setHintingPreference(QFont::PreferFullHinting);
+    return f;
+}
+
+void PageList::reset(QSize size) {
+    size_ = size;
+    ops_.clear();
+    fonts_.clear();
+    fontIndex_.clear();
+    qfonts_.clear();
+    outlined_.clear();
+    ++generation_;
+}
+
+void PageList::add(Op op) {
+    if (!visible(op.top, op.bottom))
+        return;
+    ops_.push_back(std::move(op));
+    ++generation_;
+}
+
+void PageList::text(const TFont2& font, QPoint baseline, int cellTop, int cellHeight,
+                    const QString& text) {
+    // The colour goes with each run: a gradient changes it letter by letter.
+    TFont2 face = font;
+    face.Color = 0;
+    const QString key = QStringLiteral("%1|%2|%3%4%5%6")
+                            .arg(face.Name)
+                            .arg(face.Size)
+                            .arg(face.Bold)
+                            .arg(face.Italic)
+                            .arg(face.Underline)
+                            .arg(face.StrikeOut);
+    auto it = fontIndex_.find(key);
+    if (it == fontIndex_.end()) {
+        it = fontIndex_.insert(key, static_cast<int>(fonts_.size()));
+        fonts_.push_back(face);
+    }
+    Op op;
+    op.kind = Op::Text;
+    op.font = *it;
+    op.colour = font.Color;
+    op.at = baseline;
+    op.text = text;
+    // Italic overhangs and accents may leave the cell a little.
+    op.top = cellTop - cellHeight / 2;
+    op.bottom = cellTop + 2 * cellHeight;
+    add(std::move(op));
+}
+
+void PageList::line(Colour colour, int width, QPoint from, QPoint to) {
+    Op op;
+    op.kind = Op::Line;
+    op.colour = colour;
+    op.width = width;
+    op.at = from;
+    op.to = to;
+    if (width > 1) {
+        op.top = std::min(from.y(), to.y()) - width;
+        op.bottom = std::max(from.y(), to.y()) + width + 1;
+    } else {
+        int top = INT_MAX, bottom = INT_MIN;
+        op.steps = walkLine(from, to, size_, -1, [&](int, int y) {
+            top = std::min(top, y);
+            bottom = std::max(bottom, y + 1);
+        });
+        if (top > bottom)
+            return;
+        op.top = top;
+        op.bottom = bottom;
+    }
+    add(std::move(op));
+}
+
+void PageList::fill(const QRect& area, Colour colour) {
+    Op op;
+    op.kind = Op::Fill;
+    op.rect = area;
+    op.colour = colour;
+    op.top = area.top();
+    op.bottom = area.bottom() + 1;
+    add(std::move(op));
+}
+
+void PageList::pictureOp(Op::Kind kind, const QRect& area, const QImage& picture) {
+    Op op;
+    op.kind = kind;
+    op.rect = area;
+    op.picture = picture;
+    op.top = area.top();
+    op.bottom = area.bottom() + 1;
+    add(std::move(op));
+}
+
+void PageList::picture(QPoint at, const QImage& picture) {
+    pictureOp(Op::Picture, QRect(at, picture.size()), picture);
+}
+
+void PageList::stretch(const QRect& area, const QImage& picture) {
+    pictureOp(Op::Stretch, area, picture);
+}
+
+void PageList::tile(const QRect& area, const QImage& picture) {
+    pictureOp(Op::Tile, area, picture);
+}
+
+const QFont& PageList::qfont(int index) const {
+    if (qfonts_.size() != fonts_.size()) {
+        qfonts_.resize(fonts_.size());
+        outlined_.resize(fonts_.size(), -1);
+    }
+    std::optional<QFont>& f = qfonts_[std::size_t(index)];
+    if (!f)
+        f = pageQFont(fonts_[std::size_t(index)]);
+    return *f;
+}
+
+bool PageList::outlined(int index) const {
+    const QFont& f = qfont(index);
+    int& known = outlined_[std::size_t(index)];
+    if (known < 0) {
+        const QFontInfo info(f);
+        known = QFontDatabase::isSmoothlyScalable(info.family(), info.styleName()) ? 1 : 0;
+    }
+    return known == 1;
+}
+
+void PageList::replay(QPainter& p, double top, double bottom, double sx, double sy) const {
+    const bool scaled = sx != 1.0 || sy != 1.0;
+    const bool smaller = sx < 1.0 || sy < 1.0;
+    p.setBackgroundMode(Qt::TransparentMode);
+    p.setBrush(Qt::NoBrush);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, scaled);
+    int font = -1;
+    std::optional<Colour> textColour;
+    std::vector<QPoint> points;
+    for (const Op& op : ops_) {
+        if (op.bottom <= top || op.top >= bottom)
+            continue;
+        switch (op.kind) {
+        case Op::Text: {
+            const QFont& f = qfont(op.font);
+            if (scaled && !outlined(op.font)) {
+                // A bitmap face has no larger glyphs: its 1x letters, smoothed.
+                const QFontMetrics fm(f);
+                const int h = fm.height();
+                QImage letters(std::min(fm.horizontalAdvance(op.text) + 2 * h, 16384), 3 * h,
+                               QImage::Format_ARGB32_Premultiplied);
+                letters.fill(Qt::transparent);
+                QPainter lp(&letters);
+                lp.setFont(f);
+                lp.setPen(toQColor(op.colour));
+                lp.drawText(QPoint(h, h + fm.ascent()), op.text);
+                lp.end();
+                p.drawImage(QPoint(op.at.x() - h, op.at.y() - fm.ascent() - h), letters);
+                break;
+            }
+            if (font != op.font) {
+                p.setFont(f);
+                font = op.font;
+            }
+            if (textColour != op.colour) {
+                p.setPen(toQColor(op.colour));
+                textColour = op.colour;
+            }
+            p.drawText(op.at, op.text);
+            break;
+        }
+        case Op::Line:
+            textColour.reset();
+            if (op.width > 1) {
+                p.setPen(
+                    QPen(toQColor(op.colour), op.width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+                p.drawLine(op.at, op.to);
+                break;
+            }
+            points.clear();
+            walkLine(op.at, op.to, size_, op.steps, [&](int x, int y) {
+                if (y + 1 > top && y < bottom)
+                    points.emplace_back(x, y);
+            });
+            if (!scaled || smaller) {
+                // Whole device pixels: a line never thins away below 1x.
+                p.setPen(QPen(toQColor(op.colour), 0));
+                p.drawPoints(points.data(), static_cast<int>(points.size()));
+                break;
+            }
+            // Each point a block of the scale, runs of them one block: the
+            // edges of neighbouring blocks round alike, so nothing is drawn
+            // twice and no gap opens.
+            for (std::size_t i = 0; i < points.size();) {
+                std::size_t j = i + 1;
+                const bool across = j < points.size() && points[j].y() == points[i].y();
+                while (j < points.size() &&
+                       (across ? points[j].y() == points[i].y() &&
+                                     std::abs(points[j].x() - points[j - 1].x()) == 1
+                               : points[j].x() == points[i].x() &&
+                                     std::abs(points[j].y() - points[j - 1].y()) == 1))
+                    ++j;
+                const QRect run = QRect(points[i], points[j - 1]).normalized();
+                p.fillRect(QRectF(run.left(), run.top(), run.width(), run.height()),
+                           toQColor(op.colour));
+                i = j;
+            }
+            break;
+        case Op::Fill:
+            if (!op.rect.isEmpty())
+                p.fillRect(op.rect, toQColor(op.colour));
+            break;
+        case Op::Picture:
+            p.drawImage(op.rect.topLeft(), op.picture);
+            break;
+        case Op::Stretch:
+            p.drawImage(op.rect, op.picture);
+            break;
+        case Op::Tile:
+            p.setBrushOrigin(op.rect.topLeft());
+            p.fillRect(op.rect, QBrush(op.picture));
+            p.setBrushOrigin(0, 0);
+            break;
+        }
+    }
+}
+
+QImage PageList::band(double sx, double sy, int deviceTop, int height) const {
+    const int width = std::max(1, static_cast<int>(std::ceil(size_.width() * sx - 1e-9)));
+    const int pageBottom = static_cast<int>(std::ceil(size_.height() * sy - 1e-9));
+    QImage image(width, std::max(height, 1), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    p.setClipRect(QRect(0, 0, width, std::min(height, pageBottom - deviceTop)));
+    p.setTransform(QTransform(sx, 0, 0, sy, 0, -deviceTop));
+    // A row of margin each way: a block of a thin line or a smoothed
+    // picture edge may reach into the band from a row outside it.
+    replay(p, deviceTop / sy - 1, (deviceTop + height) / sy + 1, sx, sy);
+    return image;
+}
+
+QImage PageList::render() const {
+    return band(1, 1, 0, size_.height());
+}
+
+} // namespace vellora::article

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "article/Colors.h"
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace vellora::article {
+
+// A font as the page holds it: face, size in points, style and colour.
+struct TFont2 {
+    QString Name = QStringLiteral("Verdana");
+    int Size = 10;
+    bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
+    Colour Color = 0xFFFFFF;
+    bool operator==(const TFont2&) const = default;
+};
+
+QColor toQColor(Colour c);
+
+// The font Qt draws a page font with, at 1x: whole pixels of grey, no
+// colour fringes, no kerning.
+QFont pageQFont(const TFont2& font);
+
+// What the layout drew on the page, in the order it drew it, at page
+// coordinates. The page's pixels are made from it only for the rows shown,
+// at the scale they are shown at; at 1x they are exactly the page bitmap.
+class PageList {
+public:
+    struct Op {
+        enum Kind : quint8 { Text, Line, Fill, Picture, Stretch, Tile };
+        Kind kind = Text;
+        int font = -1; // Text: index into the page's fonts
+        Colour colour = 0;
+        int width = 1; // Line: the pen width
+        int steps = 0; // Line: the steps of a thin line walked, end point excluded
+        QPoint at, to; // Text: the baseline's start; Line: from and to
+        QRect rect;    // Fill, Picture, Stretch, Tile: the area
+        QString text;
+        QImage picture;
+        int top = 0, bottom = 0; // page rows the op may touch, bottom excluded
+    };
+
+    void reset(QSize size);
+    QSize size() const { return size_; }
+    // Changes whenever what the page shows does.
+    quint64 generation() const { return generation_; }
+    const std::vector<Op>& ops() const { return ops_; }
+
+    void text(const TFont2& font, QPoint baseline, int cellTop, int cellHeight,
+              const QString& text);
+    // A thin line leaves its end point out, as the page's lines always did.
+    void line(Colour colour, int width, QPoint from, QPoint to);
+    void fill(const QRect& area, Colour colour);
+    void picture(QPoint at, const QImage& picture);
+    void stretch(const QRect& area, const QImage& picture);
+    void tile(const QRect& area, const QImage& picture);
+
+    // Draws the page's rows [top, bottom) through the painter, whose
+    // transform takes page pixels to the target. scale is that transform's
+    // vertical factor; pictures are smoothed and thin lines drawn as blocks
+    // when it is not 1.
+    void replay(QPainter& painter, double top, double bottom, double sx, double sy) const;
+    // Rows of device pixels [deviceTop, deviceTop + height) of the page
+    // drawn at the scale, the page's left edge at column 0.
+    QImage band(double sx, double sy, int deviceTop, int height) const;
+    // The whole page at 1x.
+    QImage render() const;
+
+private:
+    bool visible(int top, int bottom) const { return bottom > 0 && top < size_.height(); }
+    void add(Op op);
+    void pictureOp(Op::Kind kind, const QRect& area, const QImage& picture);
+    const QFont& qfont(int index) const;
+    bool outlined(int index) const;
+
+    QSize size_;
+    quint64 generation_ = 0;
+    std::vector<Op> ops_;
+    std::vector<TFont2> fonts_;
+    QHash<QString, int> fontIndex_;
+    mutable std::vector<std::optional<QFont>> qfonts_;
+    mutable std::vector<int> outlined_; // -1 unknown, 0 bitmap, 1 outline
+};
+
+} // namespace vellora::article
