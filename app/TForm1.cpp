@@ -42,10 +42,7 @@ public:
         f_.panel_->cursor =
             number == screen::cursors::crDefault ? screen::cursors::crIssueNormal : number;
     }
-    void pageChanged() override {
-        ++f_.pageGeneration_;
-        f_.view_->update();
-    }
+    void pageChanged() override { f_.view_->update(); }
     // Only the text area changes while the page moves.
     void scrolled() override { f_.view_->update(f_.view_->toWidget(f_.panel_->rect)); }
     QPoint pointerOnScreen() override {
@@ -97,9 +94,8 @@ TForm1::TForm1(platform::Platform platform, config::IssueConfig& issue,
     panel.windowed = true;
     // The page picture sits 4 pixels left of the panel and scrolls inside it.
     panel.paint = [this](QPainter& p, const QRect& r) {
-        pagePainter_.draw(p, r, engine_.pageImage(),
-                          QPoint(r.left() - 4, r.top() + engine_.scroll().TxtImageTop),
-                          pageGeneration_);
+        pageBands_.draw(p, r, engine_.pageList(),
+                        QPoint(r.left() - 4, r.top() + engine_.scroll().TxtImageTop));
     };
     panel.onMouseMove = [this](QPoint local) {
         engine_.TxtImageMouseMove(local.x() + 4, local.y() - engine_.scroll().TxtImageTop,

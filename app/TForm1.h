@@ -3,6 +3,7 @@
 #include "app/BossKey.h"
 #include "app/Services.h"
 #include "article/ArticleEngine.h"
+#include "article/PageBands.h"
 #include "config/IssueConfig.h"
 #include "navigation/Navigation.h"
 #include "platform/Platform.h"
@@ -92,8 +93,7 @@ private:
     screen::SceneControl* panel_ = nullptr;
     article::ArticleEngine engine_;
     std::unique_ptr<PageView> pageView_;
-    screen::PagePainter pagePainter_;
-    quint64 pageGeneration_ = 0;
+    article::PageBands pageBands_;
     navigation::Navigation nav_;
     bool closed_ = false;
     bool painted_ = false;

@@ -80,6 +80,7 @@ void PageList::reset(QSize size) {
     ops_.clear();
     fonts_.clear();
     fontIndex_.clear();
+    lastFont_ = 0;
     qfonts_.clear();
     outlined_.clear();
     ++generation_;
@@ -97,6 +98,8 @@ void PageList::text(const TFont2& font, QPoint baseline, int cellTop, int cellHe
     // The colour goes with each run: a gradient changes it letter by letter.
     TFont2 face = font;
     face.Color = 0;
+    if (!fonts_.empty() && fonts_[std::size_t(lastFont_)] == face)
+        return textOp(lastFont_, font.Color, baseline, cellTop, cellHeight, text);
     const QString key = QStringLiteral("%1|%2|%3%4%5%6")
                             .arg(face.Name)
                             .arg(face.Size)
@@ -109,10 +112,16 @@ void PageList::text(const TFont2& font, QPoint baseline, int cellTop, int cellHe
         it = fontIndex_.insert(key, static_cast<int>(fonts_.size()));
         fonts_.push_back(face);
     }
+    lastFont_ = *it;
+    textOp(lastFont_, font.Color, baseline, cellTop, cellHeight, text);
+}
+
+void PageList::textOp(int font, Colour colour, QPoint baseline, int cellTop, int cellHeight,
+                      const QString& text) {
     Op op;
     op.kind = Op::Text;
-    op.font = *it;
-    op.colour = font.Color;
+    op.font = font;
+    op.colour = colour;
     op.at = baseline;
     op.text = text;
     // Italic overhangs and accents may leave the cell a little.
@@ -205,7 +214,7 @@ void PageList::replay(QPainter& p, double top, double bottom, double sx, double 
     p.setBrush(Qt::NoBrush);
     p.setRenderHint(QPainter::SmoothPixmapTransform, scaled);
     int font = -1;
-    std::optional<Colour> textColour;
+    qint64 textColour = -1; // none set yet
     std::vector<QPoint> points;
     for (const Op& op : ops_) {
         if (op.bottom <= top || op.top >= bottom)
@@ -232,7 +241,7 @@ void PageList::replay(QPainter& p, double top, double bottom, double sx, double 
                 p.setFont(f);
                 font = op.font;
             }
-            if (textColour != op.colour) {
+            if (textColour != qint64(op.colour)) {
                 p.setPen(toQColor(op.colour));
                 textColour = op.colour;
             }
@@ -240,7 +249,7 @@ void PageList::replay(QPainter& p, double top, double bottom, double sx, double 
             break;
         }
         case Op::Line:
-            textColour.reset();
+            textColour = -1;
             if (op.width > 1) {
                 p.setPen(
                     QPen(toQColor(op.colour), op.width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
@@ -296,17 +305,23 @@ void PageList::replay(QPainter& p, double top, double bottom, double sx, double 
 }
 
 QImage PageList::band(double sx, double sy, int deviceTop, int height) const {
+    height = std::max(height, 1);
     const int width = std::max(1, static_cast<int>(std::ceil(size_.width() * sx - 1e-9)));
     const int pageBottom = static_cast<int>(std::ceil(size_.height() * sy - 1e-9));
-    QImage image(width, std::max(height, 1), QImage::Format_RGB32);
+    // Scaled glyphs are filled as outlines, whose edge rows come out a shade
+    // apart when a clip cuts them: a band is drawn with rows to spare and
+    // cut out of the middle, so its edges match its neighbours'.
+    const int spare = sx == 1.0 && sy == 1.0 ? 0 : 4;
+    QImage image(width, height + 2 * spare, QImage::Format_RGB32);
     image.fill(Qt::black);
     QPainter p(&image);
-    p.setClipRect(QRect(0, 0, width, std::min(height, pageBottom - deviceTop)));
-    p.setTransform(QTransform(sx, 0, 0, sy, 0, -deviceTop));
+    p.setClipRect(QRect(0, 0, width, std::min(height + 2 * spare, pageBottom - deviceTop + spare)));
+    p.setTransform(QTransform(sx, 0, 0, sy, 0, spare - deviceTop));
     // A row of margin each way: a block of a thin line or a smoothed
     // picture edge may reach into the band from a row outside it.
-    replay(p, deviceTop / sy - 1, (deviceTop + height) / sy + 1, sx, sy);
-    return image;
+    replay(p, (deviceTop - spare) / sy - 1, (deviceTop + height + spare) / sy + 1, sx, sy);
+    p.end();
+    return spare ? image.copy(0, spare, width, height) : image;
 }
 
 QImage PageList::render() const {

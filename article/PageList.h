@@ -77,6 +77,8 @@ public:
 private:
     bool visible(int top, int bottom) const { return bottom > 0 && top < size_.height(); }
     void add(Op op);
+    void textOp(int font, Colour colour, QPoint baseline, int cellTop, int cellHeight,
+                const QString& text);
     void pictureOp(Op::Kind kind, const QRect& area, const QImage& picture);
     const QFont& qfont(int index) const;
     bool outlined(int index) const;
@@ -86,6 +88,7 @@ private:
     std::vector<Op> ops_;
     std::vector<TFont2> fonts_;
     QHash<QString, int> fontIndex_;
+    int lastFont_ = 0;
     mutable std::vector<std::optional<QFont>> qfonts_;
     mutable std::vector<int> outlined_; // -1 unknown, 0 bitmap, 1 outline
 };

@@ -23,7 +23,11 @@ void ArticleEngine::ZobrazRadek() {
         canvas.font.Underline = false;
         t = QStringLiteral(" ");
     }
-    const int x = alignedX(canvas.textWidth(t), false);
+    // Only right and centred lines need their width: measuring every line
+    // of a long article would cost more than drawing the ones on show.
+    const QString align = config::asciiUpper(page_.Alignment);
+    const bool measured = align == u"RIGHT" || align == u"CENTER";
+    const int x = alignedX(measured ? canvas.textWidth(t) : 0, false);
 
     // Letter by letter, each letter stands one pixel into the one before.
     auto letterByLetter = [&](int dx, int dy, auto&& beforeNext) {

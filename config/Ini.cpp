@@ -67,8 +67,9 @@ template <typename Visit> void walkProfile(QByteArrayView ini, Visit visit) {
             continue;
         const qsizetype eq = line.indexOf('=');
         const QByteArrayView name = trimmed(eq < 0 ? line : line.first(eq));
-        const std::optional<QByteArrayView> value =
-            eq < 0 ? std::nullopt : std::optional(trimmed(line.sliced(eq + 1)));
+        std::optional<QByteArrayView> value;
+        if (eq >= 0)
+            value.emplace(trimmed(line.sliced(eq + 1)));
         if (!visit(section, name, value, number))
             return;
     }

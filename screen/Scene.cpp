@@ -110,36 +110,6 @@ QRect SceneView::toWidget(const QRect& a) const {
         .toAlignedRect();
 }
 
-void PagePainter::draw(QPainter& painter, const QRect& area, const QImage& page, QPoint pageTopLeft,
-                       quint64 generation) {
-    const QTransform t = painter.transform();
-    const double scale = t.m11();
-    const QRect target = t.mapRect(QRectF(area)).toAlignedRect();
-    painter.save();
-    painter.resetTransform();
-    painter.setClipRect(target, Qt::IntersectClip);
-    painter.fillRect(target, Qt::black);
-    const QPointF at = t.map(QPointF(pageTopLeft));
-    // A scaled copy bigger than this is not kept; the page is then scaled
-    // as it is drawn.
-    constexpr qint64 kMaxCachedBytes = 96ll * 1024 * 1024;
-    const QSize size(qRound(page.width() * scale), qRound(page.height() * scale));
-    if (qint64(size.width()) * size.height() * 4 > kMaxCachedBytes) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(at, QSizeF(size)), page);
-    } else {
-        if (generation != generation_ || scale != scale_) {
-            scaled_ = scale == 1.0
-                          ? page
-                          : page.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            generation_ = generation;
-            scale_ = scale;
-        }
-        painter.drawImage(at.toPoint(), scaled_);
-    }
-    painter.restore();
-}
-
 void SceneView::toScenePainter(QPainter& painter) const {
     const QRect r = sceneRect();
     painter.translate(r.topLeft());

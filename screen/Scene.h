@@ -70,21 +70,6 @@ private:
     std::vector<std::unique_ptr<SceneControl>> controls_;
 };
 
-// Draws a page picture inside a clipping area of the scene. The page is
-// scaled once for the view's scale and then only copied, so moving it costs
-// a copy of the visible part instead of a fresh scaling.
-class PagePainter {
-public:
-    // generation changes whenever the page's pixels do.
-    void draw(QPainter& painter, const QRect& area, const QImage& page, QPoint pageTopLeft,
-              quint64 generation);
-
-private:
-    QImage scaled_;
-    quint64 generation_ = ~0ull;
-    double scale_ = 0;
-};
-
 // Shows the scene scaled to fill the widget with its aspect ratio kept,
 // behind black bars, and hands pointer events to the scene's controls in
 // scene coordinates.

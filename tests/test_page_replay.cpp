@@ -1,14 +1,17 @@
 // Pages as --render writes them, checked against pictures kept in the
 // source tree. VELLORA_REWRITE_GOLDEN=1 writes the pictures anew instead.
+#include "article/PageBands.h"
 #include "config/IssueConfig.h"
 #include "config/Options.h"
 #include "editor/Render.h"
 #include "platform/fake/FakePlatform.h"
+#include "support/IssuePage.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -74,6 +77,138 @@ TEST(GoldenPages, EveryPageIsThePictureKeptForIt) {
         EXPECT_EQ(page.size(), want.size()) << article.toStdString();
         EXPECT_TRUE(page == want) << article.toStdString() << " differs from "
                                   << golden.toStdString();
+    }
+}
+
+// A page with everything that crosses band edges: a tiled background,
+// text of several sizes, shadows, a gradient, a bordered picture and the
+// table's lines and bar.
+struct ReplayPage : test::IssuePage {
+    ReplayPage() {
+        QImage tile(13, 7, QImage::Format_RGB32);
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 13; ++x)
+                tile.setPixelColor(x, y, QColor(20 + 9 * x, 10 + 20 * y, 60));
+        picture("tile.bmp", tile);
+        QImage pic(90, 70, QImage::Format_RGB32);
+        pic.fill(QColor(200, 80, 40));
+        picture("pic.bmp", pic);
+        QStringList lines{"#BCK tile.bmp,TILE", "#FONT Verdana,10,---,clWhite"};
+        for (int i = 0; i < 40; ++i) {
+            lines << QStringLiteral("#FONT Verdana,%1,%2,clWhite")
+                         .arg(8 + i % 9)
+                         .arg(i % 3 ? "---" : "X--");
+            lines << (i % 7 == 3 ? "#TXTATTRIB ON,clRed" : "#TXTATTRIB OFF,OFF");
+            lines << QStringLiteral("Line %1 of the page, with ščř and a few words.").arg(i);
+            if (i % 10 == 5)
+                lines << "#SHADOWS ON #BORDERS clYellow"
+                      << "#PIC pic.bmp,Caption"
+                      << "#SHADOWS OFF #BORDERS OFF";
+        }
+        lines << "#TABDATA Title,Maker,386,486,70"
+              << "#TAB 300,500,clTeal";
+        write("replay.txt", lines);
+        engine.Otevri_Clanek("replay.txt", true, true);
+    }
+    const article::PageList& list() const { return engine.pageList(); }
+};
+
+// The share of a picture's lit pixels that are neither black nor full white:
+// the soft edges of text.
+double midTones(const QImage& image, const QRect& area) {
+    int lit = 0, mid = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const int g = qGray(image.pixel(x, y));
+            if (g > 16) {
+                ++lit;
+                mid += g < 240;
+            }
+        }
+    return lit ? double(mid) / lit : 0;
+}
+
+// The first row at or below from with a lit pixel in the columns, or -1.
+int firstLitRow(const QImage& image, int from, int left, int right) {
+    for (int y = from; y < image.height(); ++y)
+        for (int x = left; x < right; ++x)
+            if (qGray(image.pixel(x, y)) > 100)
+                return y;
+    return -1;
+}
+
+TEST(PageReplay, TwiceTheScaleDrawsTextSharperAtTwiceItsPlaces) {
+    test::IssuePage page;
+    QStringList lines{"#FONT Verdana,10,---,clWhite"};
+    for (int i = 0; i < 12; ++i)
+        lines << QStringLiteral("Readers read letters on larger screens %1.").arg(i);
+    page.open(lines);
+    const article::PageList& list = page.engine.pageList();
+    const QImage one = list.render();
+    const QImage two = list.band(2, 2, 0, 2 * one.height());
+    ASSERT_EQ(two.width(), 2 * one.width());
+
+    // Every line starts at twice its row, give or take the font's own
+    // rounding at the larger size.
+    int row1 = 0, row2 = 0;
+    for (int line = 0; line < 12; ++line) {
+        row1 = firstLitRow(one, row1, 0, 300);
+        row2 = firstLitRow(two, row2, 0, 600);
+        ASSERT_GE(row1, 0) << line;
+        EXPECT_NEAR(row2, 2 * row1, 2) << "line " << line;
+        // On to the next line: past this one's cell.
+        const int cell = QFontMetrics(article::pageQFont(page.engine.pageFont())).height();
+        row1 += cell;
+        row2 = 2 * row1 - 2;
+    }
+    const QRect text(0, 0, 2 * 300, 2 * 12 * 16);
+    const QImage upscaled = one.scaled(two.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_LT(midTones(two, text), 0.8 * midTones(upscaled, text));
+}
+
+TEST(PageReplay, BandsMeetWithoutSeamsAtEveryScale) {
+    ReplayPage page;
+    const article::PageList& list = page.list();
+    ASSERT_FALSE(page.engine.lastFailure());
+    EXPECT_TRUE(list.band(1, 1, 0, list.size().height()) == page.engine.pageImage());
+    for (const double s : {1.0, 1.28, 1.8, 2.0, 3.6}) {
+        const int rows = int(std::ceil(list.size().height() * s));
+        const QImage whole = list.band(s, s, 0, rows);
+        // Odd band heights put the edges through every kind of item.
+        for (const int bandRows : {37, 256}) {
+            QImage stacked(whole.size(), QImage::Format_RGB32);
+            QPainter p(&stacked);
+            for (int top = 0; top < rows; top += bandRows)
+                p.drawImage(0, top, list.band(s, s, top, bandRows));
+            p.end();
+            EXPECT_TRUE(stacked == whole) << "scale " << s << ", bands of " << bandRows;
+        }
+    }
+}
+
+TEST(PageReplay, ScrollingAcrossBandEdgesShowsThePageOnce) {
+    ReplayPage page;
+    const article::PageList& list = page.list();
+    const QRect panel = page.engine.page().Panel1;
+    for (const double s : {1.0, 1.8}) {
+        const QImage whole = list.band(s, s, 0, int(std::ceil(list.size().height() * s)));
+        article::PageBands bands;
+        QImage screen(int(800 * s), int(600 * s), QImage::Format_RGB32);
+        // Page tops that put band edges at the panel's top, in its middle
+        // and just below it, moving both ways.
+        for (const int top : {0, -3, -140, -142, -143, -280, -285, -571, -283, -1, 0}) {
+            screen.fill(Qt::darkGray);
+            QPainter p(&screen);
+            p.scale(s, s);
+            const QPoint corner(panel.left() - 4, panel.top() + top);
+            bands.draw(p, panel, list, corner);
+            p.end();
+            const QRect shown = QTransform::fromScale(s, s).mapRect(QRectF(panel)).toAlignedRect();
+            const QPoint at(qRound(corner.x() * s), qRound(corner.y() * s));
+            const QImage want = whole.copy(shown.translated(-at));
+            EXPECT_TRUE(screen.copy(shown) == want) << "scale " << s << ", top " << top;
+        }
+        EXPECT_LT(bands.bandsDrawn(), 12) << "bands are kept while scrolling";
     }
 }
 

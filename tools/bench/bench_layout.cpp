@@ -1,13 +1,18 @@
-// Laying out articles of 2, 200 and 2000 lines (the page as the text area
-// first shows it included) beside the floor: the same 2000 lines drawn with
-// QPainter straight onto an image of the same size.
+// Laying out articles of 2, 200 and 2000 lines with the page's first band
+// shown at 1920x1080, beside the floor: the same lines' heights added up and
+// the first screenful of them drawn with QPainter at the same scale. Each
+// length is also opened in a process of its own, for the time and peak
+// memory it adds over a 2-line article.
 #include "article/ArticleEngine.h"
+#include "article/PageBands.h"
 #include "platform/fake/FakePlatform.h"
 #include "screen/PictureLoader.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -51,23 +56,43 @@ QStringList markup(const std::vector<Line>& lines) {
     return out;
 }
 
-void BM_LayoutArticle(benchmark::State& state) {
+// The scale of the scene on a 1920x1080 screen.
+constexpr double kScale = 1.8;
+
+struct LongArticle {
     QTemporaryDir dir;
-    QDir().mkpath(dir.path() + "/Texts");
-    QFile f(dir.path() + "/Texts/long.txt");
-    f.open(QIODevice::WriteOnly);
-    f.write(markup(articleLines(int(state.range(0)))).join("\r\n").toLatin1());
-    f.close();
     platform::FakePlatform fake;
-    config::IssueConfig cfg(dir.path(), true, config::Codepage(), fake.preferences);
-    article::ArticleEngine engine(cfg, fake.dialogs);
-    engine.NactiClanek(dir.path() + "/Texts/long.txt");
+    std::unique_ptr<config::IssueConfig> cfg;
+    std::unique_ptr<article::ArticleEngine> engine;
+    QImage frame{qRound(577 * kScale), qRound(480 * kScale), QImage::Format_RGB32};
+
+    explicit LongArticle(int lines) {
+        QDir().mkpath(dir.path() + "/Texts");
+        QFile f(dir.path() + "/Texts/long.txt");
+        f.open(QIODevice::WriteOnly);
+        f.write(markup(articleLines(lines)).join("\r\n").toLatin1());
+        f.close();
+        cfg = std::make_unique<config::IssueConfig>(dir.path(), true, config::Codepage(),
+                                                    fake.preferences);
+        engine = std::make_unique<article::ArticleEngine>(*cfg, fake.dialogs);
+        engine->NactiClanek(dir.path() + "/Texts/long.txt");
+    }
+    // The layout and the text area's first look at the page.
+    void open() {
+        engine->VypisText();
+        article::PageBands bands;
+        QPainter p(&frame);
+        p.scale(kScale, kScale);
+        const QRect area(0, 0, 577, 480);
+        bands.draw(p, area, engine->pageList(), QPoint(-4, 0));
+    }
+};
+
+void BM_LayoutArticle(benchmark::State& state) {
+    LongArticle a(int(state.range(0)));
     for (auto _ : state)
-        engine.VypisText();
-    state.counters["height"] = engine.page().PageHeight;
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    state.counters["peak_MB"] = double(u.ru_maxrss) / 1024;
+        a.open();
+    state.counters["height"] = a.engine->page().PageHeight;
 }
 BENCHMARK(BM_LayoutArticle)
     ->Arg(2)
@@ -77,53 +102,46 @@ BENCHMARK(BM_LayoutArticle)
     ->Unit(benchmark::kMillisecond);
 
 void BM_LayoutFloor(benchmark::State& state) {
-    const auto lines = articleLines();
-    // The same page height the engine measures.
-    int height = 0;
-    {
+    const auto lines = articleLines(int(state.range(0)));
+    QImage frame(qRound(577 * kScale), qRound(480 * kScale), QImage::Format_RGB32);
+    for (auto _ : state) {
+        // Every line's cell added up, as any layout must for the height.
         QFont font("Verdana");
+        font.setPixelSize(13);
+        int height = 0;
         for (const Line& l : lines) {
             if (l.fontChange)
                 font.setPixelSize((l.size * 96 + 36) / 72);
             height += QFontMetrics(font).height();
         }
-    }
-    QImage page(581, std::min(height, 32767), QImage::Format_RGB32);
-    for (auto _ : state) {
-        page.fill(Qt::black);
-        QPainter p(&page);
-        QFont font("Verdana");
+        benchmark::DoNotOptimize(height);
+        // The first screenful drawn at the screen's scale.
+        frame.fill(Qt::black);
+        QPainter p(&frame);
+        p.scale(kScale, kScale);
         font.setPixelSize(13);
         p.setFont(font);
+        p.setPen(Qt::white);
         int y = 0;
         for (const Line& l : lines) {
+            if (y > 480)
+                break;
             if (l.fontChange) {
                 font.setPixelSize((l.size * 96 + 36) / 72);
                 p.setFont(font);
             }
             const QFontMetrics fm(font);
-            if (l.effects) {
-                int s = 0;
-                for (QChar c : l.text) {
-                    p.setPen(Qt::black);
-                    p.drawText(10 + s + 3, y + 3 + fm.ascent(), QString(c));
-                    s += fm.horizontalAdvance(c) - 1;
-                }
-                s = 0;
-                for (QChar c : l.text) {
-                    p.setPen(QColor(255, 255 - s % 255, 255 - s % 255));
-                    p.drawText(10 + s, y + fm.ascent(), QString(c));
-                    s += fm.horizontalAdvance(c) - 1;
-                }
-            } else {
-                p.setPen(Qt::white);
-                p.drawText(10, y + fm.ascent(), l.text);
-            }
+            p.drawText(10, y + fm.ascent(), l.text);
             y += fm.height();
         }
     }
 }
-BENCHMARK(BM_LayoutFloor)->Repetitions(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutFloor)
+    ->Arg(2)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Repetitions(7)
+    ->Unit(benchmark::kMillisecond);
 
 // The demo's heaviest picture page: a tiled background, pictures with every
 // decoration, metafiles and the information table.
@@ -159,9 +177,53 @@ BENCHMARK(BM_QImageReaderFloor)->Repetitions(7)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
+// One article opened in a fresh process: prints its milliseconds and the
+// process's peak memory in MB.
+int openOnce(int lines) {
+    QElapsedTimer t;
+    t.start();
+    LongArticle a(lines);
+    a.open();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%.2f %.1f\n", t.nsecsElapsed() / 1e6, usage.ru_maxrss / 1024.0);
+    return 0;
+}
+
+void lengthCosts(const char* self) {
+    double ms2 = 0, mb2 = 0;
+    for (const int lines : {2, 200, 2000}) {
+        std::vector<double> ms, mb;
+        for (int run = 0; run < 7; ++run) {
+            QProcess child;
+            child.start(QString::fromLocal8Bit(self), {"--open-once", QString::number(lines)});
+            child.waitForFinished(60000);
+            const QStringList out = QString::fromLatin1(child.readAllStandardOutput()).split(' ');
+            if (out.size() != 2)
+                return;
+            ms.push_back(out[0].toDouble());
+            mb.push_back(out[1].toDouble());
+        }
+        std::sort(ms.begin(), ms.end());
+        std::sort(mb.begin(), mb.end());
+        const double medianMs = ms[ms.size() / 2], medianMb = mb[mb.size() / 2];
+        if (lines == 2) {
+            ms2 = medianMs;
+            mb2 = medianMb;
+        }
+        std::printf("open a %d-line article with its first band at 1920x1080, own process: "
+                    "%.1f ms, peak %.1f MB; over 2 lines: +%.1f ms, +%.1f MB "
+                    "(goal < 30 ms, < 30 MB)\n",
+                    lines, medianMs, medianMb, medianMs - ms2, medianMb - mb2);
+    }
+}
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--open-once")
+        return openOnce(std::atoi(argv[2]));
+    lengthCosts(argv[0]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

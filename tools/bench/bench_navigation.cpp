@@ -1,7 +1,8 @@
 // The reading experience's hot paths: one hover-scroll tick with its repaint
-// of the scene scaled to 1920x1080, one pointer move over a page of 30 links,
+// of the scene scaled to 1920x1080 and 3840x2160, one pointer move over a page of 30 links,
 // and the CPU an idle reader uses.
 #include "article/ArticleEngine.h"
+#include "article/PageBands.h"
 #include "platform/fake/FakePlatform.h"
 #include "screen/Scene.h"
 
@@ -47,10 +48,11 @@ struct Reader {
     screen::Scene scene;
     screen::CursorTable cursors;
     std::unique_ptr<screen::SceneView> view;
-    QImage frame{1920, 1080, QImage::Format_RGB32};
-    screen::PagePainter pagePainter;
+    QImage frame;
+    article::PageBands pageBands;
 
-    explicit Reader(const QStringList& article) {
+    explicit Reader(const QStringList& article, QSize screen = {1920, 1080})
+        : frame(screen, QImage::Format_RGB32) {
         QDir().mkpath(dir.path() + "/Texts");
         QFile f(dir.path() + "/Texts/a.txt");
         f.open(QIODevice::WriteOnly);
@@ -77,12 +79,12 @@ struct Reader {
         panel.rect = engine->page().Panel1;
         panel.windowed = true;
         panel.paint = [this](QPainter& p, const QRect& r) {
-            pagePainter.draw(p, r, engine->pageImage(),
-                             QPoint(r.left() - 4, r.top() + engine->scroll().TxtImageTop), 1);
+            pageBands.draw(p, r, engine->pageList(),
+                           QPoint(r.left() - 4, r.top() + engine->scroll().TxtImageTop));
         };
         scene.add(panel);
         view = std::make_unique<screen::SceneView>(scene, cursors);
-        view->resize(1920, 1080);
+        view->resize(screen);
     }
 };
 
@@ -93,8 +95,8 @@ QStringList tallArticle() {
     return lines;
 }
 
-void hoverScrollTicks() {
-    Reader r(tallArticle());
+void hoverScrollTicks(QSize screen) {
+    Reader r(tallArticle(), screen);
     const QRect panel = r.engine->page().Panel1;
     // Three pixels a tick toward the end.
     r.engine->TxtImageMouseMove(300, 300, panel.bottom() + 1 - 37);
@@ -114,9 +116,9 @@ void hoverScrollTicks() {
         us.push_back(t.nsecsElapsed() / 1000.0);
     }
     std::sort(us.begin(), us.end());
-    std::printf("hover-scroll tick with repaint at 1920x1080: median %.0f us, p99 %.0f us "
+    std::printf("hover-scroll tick with repaint at %dx%d: median %.0f us, p99 %.0f us "
                 "(goal p99 < 4000 us)\n",
-                us[us.size() / 2], us[us.size() * 99 / 100]);
+                screen.width(), screen.height(), us[us.size() / 2], us[us.size() * 99 / 100]);
 }
 
 void BM_PointerMoveOver30Links(benchmark::State& state) {
@@ -196,7 +198,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    hoverScrollTicks();
+    hoverScrollTicks({1920, 1080});
+    hoverScrollTicks({3840, 2160});
     idleAtTheEdge();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
