@@ -92,6 +92,7 @@ TForm1::TForm1(platform::Platform platform, config::IssueConfig& issue,
     panel.rect = QRect(200, 88, 577, 480);
     panel.visible = false;
     panel.windowed = true;
+    panel.opaque = true;
     // The page picture sits 4 pixels left of the panel and scrolls inside it.
     panel.paint = [this](QPainter& p, const QRect& r) {
         pageBands_.draw(p, r, engine_.pageList(),

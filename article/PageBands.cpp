@@ -1,5 +1,7 @@
 #include "article/PageBands.h"
 
+#include "platform/Memory.h"
+
 #include <cmath>
 
 namespace vellora::article {
@@ -19,16 +21,39 @@ const QImage& PageBands::band(const PageList& page, int index) {
             b.used = clock_;
             return b.image;
         }
-    Band fresh{index, page.band(sx_, sy_, index * kBandRows, kBandRows), clock_};
     ++drawn_;
-    if (bands_.size() < kKeptBands) {
-        bands_.push_back(std::move(fresh));
-        return bands_.back().image;
+    const int spare = PageList::spareRows(sx_, sy_);
+    const QSize size(std::max(1, static_cast<int>(std::ceil(page.size().width() * sx_ - 1e-9))),
+                     kBandRows + 2 * spare);
+    // A free band, or the one shown longest ago, takes the new rows.
+    Band* slot = nullptr;
+    for (Band& b : bands_)
+        if (b.index < 0 || !slot || (slot->index >= 0 && b.used < slot->used))
+            slot = &b;
+    if (bands_.size() < kKeptBands && (!slot || slot->index >= 0)) {
+        bands_.push_back({});
+        slot = &bands_.back();
+        if (!pool_.empty() && pool_.back().size() == size) {
+            slot->image = pool_.back();
+            pool_.pop_back();
+        }
     }
-    auto oldest = std::min_element(bands_.begin(), bands_.end(),
-                                   [](const Band& a, const Band& b) { return a.used < b.used; });
-    *oldest = std::move(fresh);
-    return oldest->image;
+    if (slot->image.size() != size) {
+        // Every band's memory at once: mapping it band by band while the
+        // page scrolls would stall the first screenfuls.
+        std::vector<QImage> pool =
+            platform::populatedImages(size, QImage::Format_RGB32, int(kKeptBands));
+        for (std::size_t i = 0; i < bands_.size(); ++i) {
+            bands_[i].image = pool[i];
+            if (&bands_[i] != slot)
+                bands_[i].index = -1;
+        }
+        pool_.assign(pool.begin() + std::ptrdiff_t(bands_.size()), pool.end());
+    }
+    slot->index = index;
+    slot->used = clock_;
+    page.paintBand(slot->image, sx_, sy_, index * kBandRows, spare);
+    return slot->image;
 }
 
 void PageBands::draw(QPainter& painter, const QRect& area, const PageList& page,
@@ -36,7 +61,10 @@ void PageBands::draw(QPainter& painter, const QRect& area, const PageList& page,
     const QTransform t = painter.transform();
     const double sx = t.m11(), sy = t.m22();
     if (&page != page_ || page.generation() != generation_ || sx != sx_ || sy != sy_) {
-        bands_.clear();
+        // The bands' memory stays for the next page: mapping it anew costs
+        // more than drawing into it.
+        for (Band& b : bands_)
+            b.index = -1;
         page_ = &page;
         generation_ = page.generation();
         sx_ = sx;
@@ -59,8 +87,12 @@ void PageBands::draw(QPainter& painter, const QRect& area, const PageList& page,
         painter.fillRect(target, Qt::black);
     const int first = std::max(0, floorDiv(target.top() - at.y(), kBandRows));
     const int last = floorDiv(std::min(target.bottom() - at.y(), rows - 1), kBandRows);
-    for (int i = first; i <= last; ++i)
-        painter.drawImage(QPoint(at.x(), at.y() + i * kBandRows), band(page, i));
+    const int spare = PageList::spareRows(sx, sy);
+    for (int i = first; i <= last; ++i) {
+        const QImage& image = band(page, i);
+        painter.drawImage(QPoint(at.x(), at.y() + i * kBandRows), image,
+                          QRect(0, spare, image.width(), kBandRows));
+    }
     painter.restore();
 }
 

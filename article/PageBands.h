@@ -32,6 +32,7 @@ private:
     const QImage& band(const PageList& page, int index);
 
     std::vector<Band> bands_;
+    std::vector<QImage> pool_; // memory for bands not made yet
     quint64 generation_ = ~0ull;
     const PageList* page_ = nullptr;
     double sx_ = 0, sy_ = 0;

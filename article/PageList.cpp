@@ -304,24 +304,34 @@ void PageList::replay(QPainter& p, double top, double bottom, double sx, double 
     }
 }
 
-QImage PageList::band(double sx, double sy, int deviceTop, int height) const {
-    height = std::max(height, 1);
+void PageList::paintBand(QImage& image, double sx, double sy, int deviceTop, int spare) const {
     const int width = std::max(1, static_cast<int>(std::ceil(size_.width() * sx - 1e-9)));
     const int pageBottom = static_cast<int>(std::ceil(size_.height() * sy - 1e-9));
-    // Scaled glyphs are filled as outlines, whose edge rows come out a shade
-    // apart when a clip cuts them: a band is drawn with rows to spare and
-    // cut out of the middle, so its edges match its neighbours'.
-    const int spare = sx == 1.0 && sy == 1.0 ? 0 : 4;
-    QImage image(width, height + 2 * spare, QImage::Format_RGB32);
+    if (image.width() != width || image.format() != QImage::Format_RGB32)
+        image = QImage(width, std::max(image.height(), 1), QImage::Format_RGB32);
+    const int rows = image.height();
     image.fill(Qt::black);
     QPainter p(&image);
-    p.setClipRect(QRect(0, 0, width, std::min(height + 2 * spare, pageBottom - deviceTop + spare)));
+    p.setClipRect(QRect(0, 0, width, std::min(rows, pageBottom - deviceTop + spare)));
     p.setTransform(QTransform(sx, 0, 0, sy, 0, spare - deviceTop));
     // A row of margin each way: a block of a thin line or a smoothed
     // picture edge may reach into the band from a row outside it.
-    replay(p, (deviceTop - spare) / sy - 1, (deviceTop + height + spare) / sy + 1, sx, sy);
-    p.end();
-    return spare ? image.copy(0, spare, width, height) : image;
+    replay(p, (deviceTop - spare) / sy - 1, (deviceTop - spare + rows) / sy + 1, sx, sy);
+}
+
+int PageList::spareRows(double sx, double sy) {
+    // Scaled glyphs are filled as outlines, whose edge rows come out a shade
+    // apart when a clip cuts them: a band is drawn with rows to spare above
+    // and below, and only its middle shown, so its edges match its
+    // neighbours'.
+    return sx == 1.0 && sy == 1.0 ? 0 : 4;
+}
+
+QImage PageList::band(double sx, double sy, int deviceTop, int height) const {
+    const int spare = spareRows(sx, sy);
+    QImage image(1, std::max(height, 1) + 2 * spare, QImage::Format_RGB32);
+    paintBand(image, sx, sy, deviceTop, spare);
+    return spare ? image.copy(0, spare, image.width(), image.height() - 2 * spare) : image;
 }
 
 QImage PageList::render() const {

@@ -73,6 +73,11 @@ public:
     QImage band(double sx, double sy, int deviceTop, int height) const;
     // The whole page at 1x.
     QImage render() const;
+    // Paints a band into an image of the band's rows and spare rows above
+    // and below it, keeping the image's memory when its width fits.
+    void paintBand(QImage& image, double sx, double sy, int deviceTop, int spare) const;
+    // The rows a band needs to spare at the scale.
+    static int spareRows(double sx, double sy);
 
 private:
     bool visible(int top, int bottom) const { return bottom > 0 && top < size_.height(); }

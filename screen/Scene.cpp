@@ -131,7 +131,12 @@ void SceneView::paintEvent(QPaintEvent* e) {
         picturesDirty_ = false;
     }
     QPainter painter(this);
-    painter.drawImage(e->rect(), pictures_, e->rect());
+    QRegion beneath = e->region();
+    for (const auto& c : scene_.controls())
+        if (c->visible && c->windowed && c->opaque)
+            beneath -= toWidget(c->rect);
+    for (const QRect& r : beneath)
+        painter.drawImage(r, pictures_, r);
     painter.setClipRect(e->rect());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     toScenePainter(painter);

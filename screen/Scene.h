@@ -25,6 +25,9 @@ struct SceneControl {
     // A window of its own (the article panel) lies above every picture
     // control, whatever the order they were made in.
     bool windowed = false;
+    // Its paint covers every pixel of its rectangle: the layer beneath need
+    // not be copied there first.
+    bool opaque = false;
     // Draws the control when set (the article page); otherwise its image.
     std::function<void(QPainter&, const QRect&)> paint;
     std::function<void(QPoint local)> onMouseMove;

@@ -65,6 +65,7 @@ struct LongArticle {
     std::unique_ptr<config::IssueConfig> cfg;
     std::unique_ptr<article::ArticleEngine> engine;
     QImage frame{qRound(577 * kScale), qRound(480 * kScale), QImage::Format_RGB32};
+    article::PageBands bands; // kept, as the reader keeps its own
 
     explicit LongArticle(int lines) {
         QDir().mkpath(dir.path() + "/Texts");
@@ -80,7 +81,6 @@ struct LongArticle {
     // The layout and the text area's first look at the page.
     void open() {
         engine->VypisText();
-        article::PageBands bands;
         QPainter p(&frame);
         p.scale(kScale, kScale);
         const QRect area(0, 0, 577, 480);

@@ -78,6 +78,7 @@ struct Reader {
         panel.name = "Panel1";
         panel.rect = engine->page().Panel1;
         panel.windowed = true;
+        panel.opaque = true;
         panel.paint = [this](QPainter& p, const QRect& r) {
             pageBands.draw(p, r, engine->pageList(),
                            QPoint(r.left() - 4, r.top() + engine->scroll().TxtImageTop));
@@ -115,10 +116,24 @@ void hoverScrollTicks(QSize screen) {
         p.end();
         us.push_back(t.nsecsElapsed() / 1000.0);
     }
+    // The floor: one copy of the text area's pixels, which any repaint of a
+    // moved page makes.
+    const QImage shown(r.view->toWidget(panel).size(), QImage::Format_RGB32);
+    std::vector<double> copies;
+    for (int i = 0; i < 100; ++i) {
+        QElapsedTimer t;
+        t.start();
+        QPainter p(&r.frame);
+        p.drawImage(0, 0, shown);
+        p.end();
+        copies.push_back(t.nsecsElapsed() / 1000.0);
+    }
     std::sort(us.begin(), us.end());
+    std::sort(copies.begin(), copies.end());
     std::printf("hover-scroll tick with repaint at %dx%d: median %.0f us, p99 %.0f us "
-                "(goal p99 < 4000 us)\n",
-                screen.width(), screen.height(), us[us.size() / 2], us[us.size() * 99 / 100]);
+                "(floor: a copy of the text area, median %.0f us; goal p99 < 4000 us)\n",
+                screen.width(), screen.height(), us[us.size() / 2], us[us.size() * 99 / 100],
+                copies[copies.size() / 2]);
 }
 
 void BM_PointerMoveOver30Links(benchmark::State& state) {
