@@ -12,11 +12,11 @@
 #include "pack/Unpacker.h"
 #include "pack/Windows.h"
 #include "platform/linux/CurlMailer.h"
+#include "platform/linux/HelperArchive.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/QtVideoPlayer.h"
 #include "platform/linux/SdlSound.h"
 #include "platform/linux/TtySerialPort.h"
-#include "platform/linux/UnrarArchive.h"
 #include "viewer/TFrmPic.h"
 
 #include <QApplication>
@@ -51,7 +51,7 @@ struct Composition {
     audio::TFrmCD cd{issue, soundLibrary, linux.dialogs, linux.random, cursors};
     audio::AudioEngine sound{issue, soundLibrary, linux.dialogs, linux.random, cd};
     std::unique_ptr<audio::TFrmOption> options;
-    platform::UnrarArchive rar;
+    platform::HelperArchive rar;
     platform::QtVideoPlayer videoPlayer;
     std::unique_ptr<viewer::TFrmPic> viewer;
     platform::CurlMailer mailer;
@@ -66,7 +66,6 @@ struct Composition {
     app::Services reader() {
         options = std::make_unique<audio::TFrmOption>(issue, sound, cursors);
         sound.setOptionsWindow(options.get());
-        rar.setProbe(QCoreApplication::applicationFilePath());
         unpacker = std::make_unique<pack::Unpacker>(rar, linux.dialogs, linux.shell, linux.desktop,
                                                     packPassword);
         progress = std::make_unique<pack::TFrmDekom>();
@@ -115,10 +114,6 @@ int main(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    // The reader's own helper: a data pack test-unpacked apart from the
-    // reader, so a pack that crashes the RAR library cannot crash it.
-    if (args.size() == 2 && args[0] == u"--probe-rar")
-        return platform::UnrarArchive::runProbe(args[1]);
     const QString executableDir = QFileInfo(QFile::symLinkTarget("/proc/self/exe")).absolutePath();
     const config::StartOptions parsed = config::parseOptions(args, executableDir);
     if (parsed.help) {
@@ -189,7 +184,6 @@ int main(int argc, char** argv) {
     }
     Composition root(options, settings);
     if (options.issueTool()) {
-        root.rar.setProbe(QCoreApplication::applicationFilePath());
         return options.check
                    ? editor::runIssueCheck(options, root.packPassword, root.rar, root.soundLibrary,
                                            root.linux.preferences, root.issue.codepage(), stdout)

@@ -104,6 +104,10 @@ void Unpacker::ArchiveOpenError(int code, const QString& path) {
     case 15:
         text = QStringLiteral("Nelze otevřít ") + config::namePart(path);
         break;
+    case platform::RarArchive::kNoHelper:
+        text = QStringLiteral("Archív ") + config::namePart(path) +
+               QStringLiteral(" nelze otevřít: chybí pomocný program vellora-unrar");
+        break;
     default:
         text = QStringLiteral("nespecifikovaná chyba");
     }
@@ -139,19 +143,13 @@ bool Unpacker::extract(const QString& archive, const QString& target,
         ArchiveOpenError(opened, archive);
         return false;
     }
-    // When the archive is checked whole before it is unpacked, the check
-    // fills the first half of the gauge and the unpacking the second.
-    bool checked = false;
-    const auto move = [&](quint64 done, int from, int span) {
-        if (startUp && gauge && size > 0)
-            onGuiThread(gauge, from + int(std::min<quint64>(done * quint64(span) / quint64(size),
-                                                            quint64(span))));
-    };
-    rar_.onChecked = [&](quint64 done) {
-        checked = true;
-        move(done, 0, 50);
-    };
+    // The gauge follows the packed bytes unpacked, within an entry too.
     quint64 total = 0;
+    const auto move = [&](quint64 done) {
+        if (startUp && gauge && size > 0)
+            onGuiThread(gauge, int(std::min<quint64>(done * 100 / quint64(size), 100)));
+    };
+    rar_.onProgress = [&](quint64 inEntry) { move(total + inEntry); };
     bool tampered = false;
     platform::RarPass pass;
     pass.before = [&](const platform::RarEntry& entry, int) {
@@ -174,10 +172,7 @@ bool Unpacker::extract(const QString& archive, const QString& target,
             progress_->replaceLast(
                 QStringLiteral("Dekomprimuji ") + entry.name + QStringLiteral("......OK"), true);
         total += entry.packedSize;
-        if (checked)
-            move(total, 50, 50);
-        else
-            move(total, 0, 100);
+        move(total);
         return true;
     };
     // Reading a header is quick; unpacking an entry is what takes time.
@@ -185,7 +180,7 @@ bool Unpacker::extract(const QString& archive, const QString& target,
     platform::unpackEntries(rar_, target, startUp ? password_ : QByteArray(), pass);
     if (tampered) {
         rar_.close();
-        rar_.onChecked = nullptr;
+        rar_.onProgress = nullptr;
         dialogs_.messageBox(QStringLiteral("Byla zjištěna nepřípustná modifikace souboru ") +
                                 config::namePart(archive) +
                                 QStringLiteral("\r\n\r\nObnovte původní soubor a spusťte "
@@ -195,7 +190,7 @@ bool Unpacker::extract(const QString& archive, const QString& target,
         config::DelDirTree(target);
         return false;
     }
-    rar_.onChecked = nullptr;
+    rar_.onProgress = nullptr;
     if (!startUp && progress_)
         progress_->addLine(QStringLiteral("probíhá zavírání archívu..."));
     const QString comment = rar_.commentComplete() ? rar_.comment() : QString();

@@ -7,7 +7,8 @@ int unpackEntries(RarArchive& rar, const QString& target, const QByteArray& pass
     RarEntry entry;
     int number = 0;
     int result = 0;
-    while ((result = rar.readHeader(entry)) == 0) {
+    const auto header = [&] { return rar.readHeader(entry); };
+    while ((result = pass.run ? pass.run(header) : header()) == 0) {
         ++number;
         if (pass.before && pass.before(entry, number) == RarPass::Stop)
             return 0;

@@ -10,6 +10,7 @@ struct RarEntry {
     QString name; // with its folder part, "/" between folders
     quint32 flags = 0;
     quint64 packedSize = 0;
+    quint64 unpackedSize = 0;
 
     static constexpr quint32 kEncrypted = 0x04;
     static constexpr quint32 kDirectory = 0x20;
@@ -23,6 +24,10 @@ public:
     static constexpr int kBadData = 12; // damaged, or a wrong password
     static constexpr int kCannotCreate = 16;
     static constexpr int kBadPassword = 24;
+    // The reader's own: the unpacking helper is not installed, or ended
+    // while it unpacked an entry.
+    static constexpr int kNoHelper = 90;
+    static constexpr int kHelperFailed = 91;
 
     virtual ~RarArchive() = default;
     virtual int open(const QString& path) = 0;
@@ -38,10 +43,9 @@ public:
     virtual int extract(const QString& targetFolder) = 0;
     virtual void close() = 0;
 
-    // An archive may be checked whole before its first entry is unpacked;
-    // this is told, on the thread the archive is used on, how many packed
-    // bytes have been checked so far.
-    std::function<void(quint64 packedBytes)> onChecked;
+    // Told, on the thread the archive is used on, how far the entry being
+    // unpacked has come, in packed bytes.
+    std::function<void(quint64 packedBytes)> onProgress;
 };
 
 // One pass over an open archive's entries, as every unpacking of the
@@ -54,8 +58,8 @@ struct RarPass {
     std::function<Step(const RarEntry& entry, int number)> before;
     // After it is unpacked: false ends the pass.
     std::function<bool(const RarEntry& entry, int number, int result)> after;
-    // Runs one slow step of the library (unpacking an entry); as it is by
-    // default, beside the GUI for the reader.
+    // Runs one step of the library (reading a header, unpacking an entry);
+    // as it is by default, beside the GUI for the reader.
     std::function<int(const std::function<int()>& step)> run;
 };
 // Returns the last header's code: kEndOfArchive after the last entry, 0

@@ -9,8 +9,8 @@
 #include "editor/IssueCheck.h"
 #include "editor/SiteExport.h"
 #include "platform/fake/FakePlatform.h"
+#include "platform/linux/HelperArchive.h"
 #include "platform/linux/SdlSound.h"
-#include "platform/linux/UnrarArchive.h"
 #include "support/Packed.h"
 #include "support/TempIssue.h"
 
@@ -49,7 +49,7 @@ struct Issue : TempIssue {
     }
     platform::FakePreferences preferences;
     config::Codepage codepage{"windows-1250"};
-    platform::UnrarArchive rar;
+    platform::HelperArchive rar;
     platform::SdlSound sounds;
     config::IssueConfig issueConfig{path(), true, codepage, preferences};
     config::IssueConfig& config() { return issueConfig; }
@@ -226,7 +226,7 @@ TEST(IssueCheck, ThePackIsCheckedAsTheReaderUnpacksIt) {
     };
     for (const auto& c : cases) {
         TempIssue target;
-        platform::UnrarArchive rar;
+        platform::HelperArchive rar;
         QStringList lines;
         for (const editor::Finding& f : editor::checkPack(c.pack, c.password, rar, target.path()))
             lines << editor::formatFinding(f);

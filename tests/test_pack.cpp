@@ -2,7 +2,7 @@
 #include "pack/Unpacker.h"
 #include "pack/Windows.h"
 #include "platform/fake/FakePlatform.h"
-#include "platform/linux/UnrarArchive.h"
+#include "platform/linux/HelperArchive.h"
 #include "support/FakeServices.h"
 #include "support/Packed.h"
 #include "support/TempIssue.h"
@@ -46,7 +46,7 @@ struct Dialog : pack::ArchiveDialog {
 
 struct Install {
     platform::FakePlatform fake;
-    platform::UnrarArchive rar;
+    platform::HelperArchive rar;
     Lines progress;
     Dialog dialog;
     pack::Unpacker unpacker{rar, fake.dialogs, fake.shell, fake.desktop, kPassword};
@@ -298,30 +298,99 @@ TEST(ArchiveDialog, ChecksItsFieldsThenUnpacks) {
 
 TEST(DataPack, AnEntryThatCrashesTheLibraryCostsTheEntryNotTheReader) {
     // Found by the fuzzer: a damaged RAR5 entry that the RAR library
-    // crashes on while it unpacks it. The reader test-unpacks the pack in
-    // a helper process first and leaves such entries out.
+    // crashes on while it unpacks it. Only the helper process goes down.
     TempIssue dir;
     Install in;
-    in.rar.setProbe(VELLORA_READER);
     const QString work = dir.file("work");
     EXPECT_TRUE(in.startUp(VELLORA_TEST_DATA "/damaged-entry.pak", work));
     EXPECT_TRUE(in.fake.dialogs.shown.empty());
     EXPECT_EQ(in.gauge.back(), 100);
 
-    // A healthy pack goes through the probe untouched, and the gauge moves
-    // all the way: the check fills its first half, the unpacking the second.
+    // A healthy pack: the gauge moves within a large entry too.
     Packed p;
-    QByteArray noise(200 * 1024, '\0');
+    QByteArray noise(3 * 1024 * 1024, '\0');
     QRandomGenerator(42).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
     const QString pack = p.make("Engine.pak", {{"a.txt", "a"}, {"b.txt", "b"}, {"c.bin", noise}},
                                 {"-p" + kPassword});
     Install ok;
-    ok.rar.setProbe(VELLORA_READER);
     ASSERT_TRUE(ok.startUp(pack, dir.file("ok")));
     EXPECT_EQ(content(dir.file("ok/b.txt")), QByteArray("b"));
+    EXPECT_EQ(content(dir.file("ok/c.bin")), noise);
     EXPECT_TRUE(std::is_sorted(ok.gauge.begin(), ok.gauge.end()));
     EXPECT_TRUE(std::any_of(ok.gauge.begin(), ok.gauge.end(), [](int g) {
-        return g > 0 && g <= 50;
-    })) << "the check moved nothing";
+        return g > 5 && g < 95;
+    })) << "nothing moved while the large entry was unpacked";
     EXPECT_EQ(ok.gauge.back(), 100);
+}
+
+// A stand-in for the unpacking helper that answers for two entries and then
+// misbehaves on the second as told: "die" ends it with a partial file
+// written, "hang" goes silent.
+QString standInHelper(const TempIssue& dir, const char* misbehaviour) {
+    const QString path = dir.file(QStringLiteral("helper-%1.sh").arg(misbehaviour));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(
+        QByteArray(R"(#!/bin/bash
+echo "open 0 0 -"
+n=0
+while read -r line; do
+  target=${line##* }
+  case ${line%% *} in
+    next) n=$((n + 1))
+      if [ $n -le 2 ]; then echo "entry 0 4 10 10 file$n.txt"; else echo "entry 10 0 0 0 -"; fi ;;
+    extract) dir=$(printf '%b' "${target//%/\\x}")
+      if [ $n -eq 1 ]; then echo whole >"$dir/file1.txt"; echo "done 0"; continue; fi
+      echo partial >"$dir/file2.txt"
+      echo "data 5"
+      MISBEHAVE ;;
+  esac
+done
+)")
+            .replace("MISBEHAVE", misbehaviour == QByteArray("die") ? "kill -9 $$" : "sleep 30"));
+    f.close();
+    QFile::setPermissions(path,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+TEST(ArchiveInstall, AHelperThatDiesOrStallsCostsTheEntryInHand) {
+    for (const char* misbehaviour : {"die", "hang"}) {
+        TempIssue dir;
+        platform::FakePlatform fake;
+        platform::HelperArchive rar(standInHelper(dir, misbehaviour));
+        rar.setSilenceLimit(500);
+        Lines progress;
+        Dialog dialog;
+        pack::Unpacker unpacker{rar, fake.dialogs, fake.shell, fake.desktop, kPassword};
+        unpacker.setProgressList(&progress);
+        unpacker.setDialog(&dialog);
+        dir.write("archive.rar", "not read by the stand-in");
+        const QString target = dir.file("target");
+        QDir().mkpath(target);
+        unpacker.extractForReader(dir.file("archive.rar"), target);
+        EXPECT_EQ(content(target + "/file1.txt"), QByteArray("whole\n")) << misbehaviour;
+        EXPECT_FALSE(QFileInfo::exists(target + "/file2.txt")) << misbehaviour;
+        ASSERT_GE(progress.lines.size(), 2) << misbehaviour;
+        EXPECT_EQ(progress.lines[1],
+                  QString::fromUtf8("Dekomprimuji file2.txt......nespecifikovaná chyba"))
+            << misbehaviour;
+        EXPECT_TRUE(progress.closed) << misbehaviour;
+    }
+}
+
+TEST(ArchiveInstall, AMissingHelperIsNamedInTheOpenError) {
+    TempIssue dir;
+    platform::FakePlatform fake;
+    platform::HelperArchive rar(dir.file("no-such-helper"));
+    Dialog dialog;
+    pack::Unpacker unpacker{rar, fake.dialogs, fake.shell, fake.desktop, kPassword};
+    unpacker.setDialog(&dialog);
+    dir.write("hra.rar", "x");
+    unpacker.extractForReader(dir.file("hra.rar"), dir.file("target"));
+    ASSERT_EQ(fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(
+        fake.dialogs.shown[0].text,
+        QString::fromUtf8("Archív hra.rar nelze otevřít: chybí pomocný program vellora-unrar"));
+    EXPECT_EQ(dialog.shownAgain, 1);
 }

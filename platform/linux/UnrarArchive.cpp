@@ -1,11 +1,8 @@
 #include "platform/linux/UnrarArchive.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <climits>
 #include <cstdio>
 #include <sys/stat.h>
@@ -40,11 +37,27 @@ UnrarArchive::~UnrarArchive() {
     close();
 }
 
+int UnrarArchive::callback(unsigned message, long self, long, long p2) {
+    auto* rar = reinterpret_cast<UnrarArchive*>(self);
+    switch (message) {
+    case UCM_PROCESSDATA:
+        rar->entryBytes_ += quint64(p2);
+        if (rar->onData)
+            rar->onData(rar->entryBytes_);
+        return 1;
+    case UCM_CHANGEVOLUME:
+    case UCM_CHANGEVOLUMEW:
+        // Nobody is there to insert a missing volume.
+        return p2 == RAR_VOL_ASK ? -1 : 1;
+    default:
+        // The password is set before every entry; the library asks for no
+        // other.
+        return -1;
+    }
+}
+
 int UnrarArchive::open(const QString& path) {
     close();
-    path_ = path;
-    safeEntries_ = -1;
-    entry_ = 0;
     std::vector<wchar_t> name = wide(path);
     std::vector<wchar_t> commentW(kCommentChars, 0);
     RAROpenArchiveDataEx data{};
@@ -60,6 +73,7 @@ int UnrarArchive::open(const QString& path) {
         handle_ = nullptr;
         return data.OpenResult != ERAR_SUCCESS ? int(data.OpenResult) : ERAR_EOPEN;
     }
+    RARSetCallback(handle_, &UnrarArchive::callback, reinterpret_cast<LPARAM>(this));
     commentComplete_ = data.CmtState == 1;
     comment_ = commentComplete_ ? QString::fromWCharArray(commentW.data()) : QString();
     return ERAR_SUCCESS;
@@ -83,89 +97,15 @@ int UnrarArchive::readHeader(RarEntry& entry) {
     entry.name = header_.name;
     entry.flags = header.Flags;
     entry.packedSize = (quint64(header.PackSizeHigh) << 32) | header.PackSize;
+    entry.unpackedSize = (quint64(header.UnpSizeHigh) << 32) | header.UnpSize;
     return ERAR_SUCCESS;
 }
 
 void UnrarArchive::setPassword(const QByteArray& password) {
     if (!handle_)
         return;
-    password_ = password;
     QByteArray p = password;
     RARSetPassword(handle_, p.data());
-}
-
-int UnrarArchive::probedEntries() {
-    if (safeEntries_ >= 0)
-        return safeEntries_;
-    safeEntries_ = INT_MAX;
-    if (probe_.isEmpty())
-        return safeEntries_;
-    QProcess probe;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // The password goes by the environment, never on a command line.
-    env.insert(QStringLiteral("VELLORA_PROBE_PASSWORD"), QString::fromUtf8(password_));
-    probe.setProcessEnvironment(env);
-    probe.start(probe_, {QStringLiteral("--probe-rar"), path_});
-    if (!probe.waitForStarted(10000))
-        return safeEntries_;
-    // Each line is "entries bytes": the entries got through so far and their
-    // packed size. A probe silent for this long is stuck on the archive.
-    constexpr int kSilentMs = 30000;
-    int good = 0;
-    QElapsedTimer silent;
-    silent.start();
-    QByteArray pending;
-    for (;;) {
-        const bool running = probe.state() != QProcess::NotRunning;
-        if (running)
-            probe.waitForReadyRead(100);
-        pending += probe.readAllStandardOutput();
-        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
-            const QList<QByteArray> fields = pending.left(end).trimmed().split(' ');
-            pending.remove(0, end + 1);
-            good = fields.value(0).toInt();
-            silent.restart();
-            if (onChecked)
-                onChecked(fields.value(1).toULongLong());
-        }
-        if (!running)
-            break;
-        if (silent.elapsed() > kSilentMs) {
-            probe.kill();
-            probe.waitForFinished(1000);
-            return safeEntries_ = good;
-        }
-    }
-    if (probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
-        return safeEntries_;
-    // It crashed (or a sanitizer ended it): the entries it reported before
-    // are the safe ones.
-    safeEntries_ = good;
-    return safeEntries_;
-}
-
-int UnrarArchive::runProbe(const QString& archive) {
-    UnrarArchive rar;
-    if (rar.open(archive) != ERAR_SUCCESS)
-        return 0;
-    const QByteArray password = qgetenv("VELLORA_PROBE_PASSWORD");
-    // Unpacked for real into a scratch folder: testing alone does not reach
-    // what crashes the library.
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        return 0;
-    RarEntry entry;
-    int good = 0;
-    quint64 bytes = 0;
-    while (rar.readHeader(entry) == ERAR_SUCCESS) {
-        rar.setPassword(password);
-        if (rar.extract(scratch.path()) != ERAR_SUCCESS)
-            break;
-        bytes += entry.packedSize;
-        std::printf("%d %llu\n", ++good, static_cast<unsigned long long>(bytes));
-        std::fflush(stdout);
-    }
-    return 0;
 }
 
 namespace {
@@ -228,8 +168,7 @@ bool UnrarArchive::mayWrite(const QString& target) const {
 int UnrarArchive::extract(const QString& targetFolder) {
     if (!handle_)
         return ERAR_BAD_ARCHIVE;
-    if (entry_++ >= probedEntries())
-        return ERAR_BAD_DATA;
+    entryBytes_ = 0;
     // Whatever the installed library lets through: nothing is written
     // outside the folder, by its name, through a link on disk, or as a link
     // that leads out; and no device or pipe is made.

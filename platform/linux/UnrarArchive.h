@@ -3,23 +3,19 @@
 #include "platform/RarArchive.h"
 
 #include <QByteArray>
+#include <functional>
 #include <vector>
 
 namespace vellora::platform {
 
-// RAR archives through libunrar.
+// RAR archives through libunrar. Only the unpacking helper links it; the
+// reader reaches it through that helper (HelperArchive).
 class UnrarArchive : public RarArchive {
 public:
     ~UnrarArchive() override;
 
-    // Some damaged archives crash the library while it unpacks them. With a
-    // probe program set, the archive is first test-unpacked by that program
-    // (this executable started as "PROGRAM --probe-rar ARCHIVE"), and only
-    // the entries it got through are unpacked here.
-    void setProbe(const QString& program) { probe_ = program; }
-    // The probe's side: test-unpacks every entry with the password from the
-    // environment, printing the count of good entries after each one.
-    static int runProbe(const QString& archive);
+    // Told, while an entry is unpacked, how many of its bytes are out.
+    std::function<void(quint64 unpackedBytes)> onData;
     int open(const QString& path) override;
     QString comment() override { return comment_; }
     bool commentComplete() override { return commentComplete_; }
@@ -33,14 +29,10 @@ public:
     bool mayWrite(const QString& target) const;
 
 private:
-    int probedEntries();
+    static int callback(unsigned message, long self, long p1, long p2);
 
     void* handle_ = nullptr;
-    QString probe_;
-    QString path_;
-    QByteArray password_;
-    int safeEntries_ = -1; // unknown until the first entry is unpacked
-    int entry_ = 0;
+    quint64 entryBytes_ = 0;
     // The entry last read, as the guard on where it may be written needs it.
     struct Header {
         QString name;

@@ -9,7 +9,7 @@ deb=$(ls "$1"/vellora_*.deb 2>/dev/null | head -1)
 [ -n "$deb" ] || { echo "FAIL: no package in $1"; exit 1; }
 contents=$(dpkg-deb -c "$deb")
 echo "$contents"
-for f in ./usr/bin/vellora ./usr/share/applications/vellora.desktop \
+for f in ./usr/bin/vellora ./usr/libexec/vellora/vellora-unrar ./usr/share/applications/vellora.desktop \
   ./usr/share/icons/hicolor/scalable/apps/vellora.svg ./usr/share/man/man1/vellora.1.gz \
   ./usr/share/mime/packages/vellora.xml; do
   grep -q " $f\$" <<<"$contents" || { echo "FAIL: $f is not in the package"; exit 1; }

@@ -2,7 +2,7 @@
 // line on the same 50 MB pack of 500 files, side by side in one run.
 #include "pack/Unpacker.h"
 #include "platform/fake/FakePlatform.h"
-#include "platform/linux/UnrarArchive.h"
+#include "platform/linux/HelperArchive.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     std::vector<double> ours, theirs;
     for (int round = 0; round < 3; ++round) {
         platform::FakePlatform fake;
-        platform::UnrarArchive archive;
+        platform::HelperArchive archive(VELLORA_UNRAR_HELPER);
         pack::Unpacker unpacker(archive, fake.dialogs, fake.shell, fake.desktop, password);
         const QString out = dir.filePath(QStringLiteral("ours%1").arg(round));
         QElapsedTimer t;
@@ -114,8 +114,7 @@ int main(int argc, char** argv) {
     });
     for (const char* name : {"mnoho.rar", "velky.rar"}) {
         platform::FakePlatform fake;
-        platform::UnrarArchive archive;
-        archive.setProbe(VELLORA_READER);
+        platform::HelperArchive archive(VELLORA_UNRAR_HELPER);
         pack::Unpacker unpacker(archive, fake.dialogs, fake.shell, fake.desktop, password);
         const QString out = dir.filePath("installed");
         const qint64 stall = longestStall(

@@ -1,0 +1,226 @@
+#include "platform/linux/HelperArchive.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <csignal>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace vellora::platform {
+
+namespace {
+
+constexpr int kBadArchive = 13;
+
+QList<QByteArray> words(const QByteArray& line, int count) {
+    QList<QByteArray> w = line.split(' ');
+    // The last field (a name or a comment) keeps any spaces it had.
+    while (w.size() > count) {
+        w[count - 1] += ' ' + w[count];
+        w.removeAt(count);
+    }
+    return w;
+}
+
+QString decoded(const QByteArray& field) {
+    return field == "-" ? QString() : QString::fromUtf8(QByteArray::fromPercentEncoding(field));
+}
+
+// A name inside the folder that is a plain file there, not a link.
+QString partialFile(const QString& target, const QString& name) {
+    const QString path = QDir::cleanPath(target + u'/' + name);
+    const QFileInfo info(path);
+    const QString root = QFileInfo(target).canonicalFilePath();
+    const QString real = info.canonicalFilePath();
+    if (root.isEmpty() || info.isSymLink() || !info.isFile() || !real.startsWith(root + u'/'))
+        return {};
+    return path;
+}
+
+} // namespace
+
+QString HelperArchive::defaultHelper() {
+    const QString set = qEnvironmentVariable("VELLORA_UNRAR_HELPER");
+    if (!set.isEmpty())
+        return set;
+    const QString dir =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    const QString beside = dir + QStringLiteral("/vellora-unrar");
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+    return QDir::cleanPath(dir + QStringLiteral("/../libexec/vellora/vellora-unrar"));
+}
+
+HelperArchive::HelperArchive(QString helper) : helper_(std::move(helper)) {}
+
+HelperArchive::~HelperArchive() {
+    close();
+}
+
+int HelperArchive::open(const QString& path) {
+    close();
+    comment_.clear();
+    commentComplete_ = false;
+    if (!QFileInfo(helper_).isExecutable())
+        return kNoHelper;
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        return kNoHelper;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    const QByteArray program = QFile::encodeName(helper_);
+    const QByteArray archive = QFile::encodeName(path);
+    char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(archive.constData()),
+                    nullptr};
+    const int spawned = posix_spawn(&pid_, program.constData(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[1]);
+    socket_ = ends[0];
+    if (spawned != 0) {
+        pid_ = -1;
+        ::close(socket_);
+        socket_ = -1;
+        return kNoHelper;
+    }
+    const std::optional<QByteArray> answer = receive();
+    const QList<QByteArray> w = answer ? words(*answer, 4) : QList<QByteArray>();
+    if (w.size() != 4 || w[0] != "open") {
+        stop(true);
+        return kHelperFailed;
+    }
+    const int code = w[1].toInt();
+    if (code != 0) {
+        stop(false);
+        return code;
+    }
+    commentComplete_ = w[2] == "1";
+    comment_ = decoded(w[3]);
+    return 0;
+}
+
+int HelperArchive::readHeader(RarEntry& entry) {
+    if (socket_ < 0)
+        return kBadArchive;
+    const std::optional<QByteArray> answer = send("next") ? receive() : std::nullopt;
+    const QList<QByteArray> w = answer ? words(*answer, 6) : QList<QByteArray>();
+    if (w.size() != 6 || w[0] != "entry") {
+        stop(true);
+        return kHelperFailed;
+    }
+    const int code = w[1].toInt();
+    if (code != 0)
+        return code;
+    entry.flags = w[2].toUInt();
+    entry.packedSize = w[3].toULongLong();
+    entry.unpackedSize = w[4].toULongLong();
+    entry.name = entryName_ = decoded(w[5]);
+    return 0;
+}
+
+int HelperArchive::extract(const QString& targetFolder) {
+    if (socket_ < 0)
+        return kBadArchive;
+    if (send("extract " + (password_.isEmpty() ? QByteArray() : password_.toHex()) + ' ' +
+             targetFolder.toUtf8().toPercentEncoding())) {
+        while (const std::optional<QByteArray> answer = receive()) {
+            const QList<QByteArray> w = words(*answer, 2);
+            if (w.size() == 2 && w[0] == "data") {
+                if (onProgress)
+                    onProgress(w[1].toULongLong());
+            } else if (w.size() == 2 && w[0] == "done") {
+                return w[1].toInt();
+            } else {
+                break;
+            }
+        }
+    }
+    // The helper died or stuck on this entry: what it wrote of it goes.
+    stop(true);
+    if (const QString partial = partialFile(targetFolder, entryName_); !partial.isEmpty())
+        QFile::remove(partial);
+    return kHelperFailed;
+}
+
+bool HelperArchive::send(const QByteArray& line) {
+    const QByteArray data = line + '\n';
+    qsizetype sent = 0;
+    while (sent < data.size()) {
+        const ssize_t n =
+            ::send(socket_, data.constData() + sent, std::size_t(data.size() - sent), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        sent += n;
+    }
+    return true;
+}
+
+std::optional<QByteArray> HelperArchive::receive() {
+    QElapsedTimer silent;
+    silent.start();
+    for (;;) {
+        if (const qsizetype end = pending_.indexOf('\n'); end >= 0) {
+            QByteArray line = pending_.left(end);
+            pending_.remove(0, end + 1);
+            return line;
+        }
+        const qint64 left = silenceMs_ - silent.elapsed();
+        if (left <= 0 || socket_ < 0)
+            return std::nullopt;
+        pollfd p{socket_, POLLIN, 0};
+        const int ready = ::poll(&p, 1, int(std::min<qint64>(left, 1000)));
+        if (ready < 0 && errno != EINTR)
+            return std::nullopt;
+        if (ready <= 0)
+            continue;
+        char buffer[4096];
+        const ssize_t n = ::recv(socket_, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return std::nullopt;
+        pending_.append(buffer, n);
+    }
+}
+
+void HelperArchive::stop(bool kill) {
+    if (socket_ >= 0)
+        ::close(socket_);
+    socket_ = -1;
+    pending_.clear();
+    if (pid_ <= 0)
+        return;
+    // Without its input the helper ends by itself; one that does not is
+    // ended after a second.
+    if (kill)
+        ::kill(pid_, SIGKILL);
+    for (int i = 0; i < 100; ++i) {
+        const pid_t done = ::waitpid(pid_, nullptr, WNOHANG);
+        if (done == pid_ || (done < 0 && errno != EINTR)) {
+            pid_ = -1;
+            return;
+        }
+        ::usleep(10000);
+    }
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
+void HelperArchive::close() {
+    stop(false);
+}
+
+} // namespace vellora::platform

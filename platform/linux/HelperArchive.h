@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/RarArchive.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <sys/types.h>
+
+namespace vellora::platform {
+
+// RAR archives through the unpacking helper vellora-unrar, a process of its
+// own driven over a socket one line at a time: the reader never links the
+// RAR library, and a damaged archive that crashes it costs the entry in hand
+// (its partial file is removed) instead of the reader. Every call may be
+// made from any thread, one at a time.
+class HelperArchive : public RarArchive {
+public:
+    // VELLORA_UNRAR_HELPER when set, else vellora-unrar beside the program,
+    // else in the program's ../libexec/vellora.
+    static QString defaultHelper();
+
+    explicit HelperArchive(QString helper = defaultHelper());
+    ~HelperArchive() override;
+    HelperArchive(const HelperArchive&) = delete;
+    HelperArchive& operator=(const HelperArchive&) = delete;
+
+    // How long the helper may stay silent before it counts as stuck.
+    void setSilenceLimit(int ms) { silenceMs_ = ms; }
+
+    int open(const QString& path) override;
+    QString comment() override { return comment_; }
+    bool commentComplete() override { return commentComplete_; }
+    int readHeader(RarEntry& entry) override;
+    void setPassword(const QByteArray& password) override { password_ = password; }
+    int extract(const QString& targetFolder) override;
+    void close() override;
+
+private:
+    bool send(const QByteArray& line);
+    // The next line, or none when the helper ended or stayed silent.
+    std::optional<QByteArray> receive();
+    void stop(bool kill);
+
+    QString helper_;
+    int silenceMs_ = 30000;
+    pid_t pid_ = -1;
+    int socket_ = -1;
+    QByteArray pending_;
+    QByteArray password_;
+    QString entryName_;
+    QString comment_;
+    bool commentComplete_ = false;
+};
+
+} // namespace vellora::platform

@@ -1,0 +1,81 @@
+// vellora-unrar: the only program of the reader's that links the RAR
+// library. The reader drives it over a pipe, one line at a time, so a
+// damaged archive that crashes the library costs an entry, not the reader.
+//
+// Started as "vellora-unrar ARCHIVE". It answers "open CODE COMPLETE
+// COMMENT" and then reads commands on its standard input:
+//   next                       -> "entry CODE FLAGS PACKED UNPACKED NAME"
+//   extract PASSWORD TARGET    -> "data PACKED" lines, then "done CODE"
+// Texts are percent-encoded UTF-8, the password hex; each answer line is
+// flushed at once. End of input ends the program.
+#include "platform/linux/UnrarArchive.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+using vellora::platform::RarEntry;
+using vellora::platform::UnrarArchive;
+
+namespace {
+
+void say(const QByteArray& line) {
+    std::fwrite(line.constData(), 1, std::size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+QByteArray text(const QString& s) {
+    return s.toUtf8().toPercentEncoding();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("usage: vellora-unrar ARCHIVE (commands on standard input)\n", stderr);
+        return 2;
+    }
+    UnrarArchive rar;
+    const int opened = rar.open(QString::fromLocal8Bit(argv[1]));
+    say("open " + QByteArray::number(opened) + ' ' + (rar.commentComplete() ? "1 " : "0 ") +
+        (rar.comment().isEmpty() ? QByteArray("-") : text(rar.comment())));
+    if (opened != 0)
+        return 0;
+    RarEntry entry;
+    // The entry's packed size, for telling how far an entry's unpacking is.
+    quint64 packed = 0, unpacked = 0, told = 0;
+    rar.onData = [&](quint64 done) {
+        const quint64 share = unpacked ? done * packed / unpacked : 0;
+        // About every megabyte: often enough for a gauge, rarely enough to
+        // cost nothing.
+        if (share < told || share - told >= (1u << 20) || done == unpacked) {
+            told = share;
+            say("data " + QByteArray::number(share));
+        }
+    };
+    for (std::string line; std::getline(std::cin, line);) {
+        const QList<QByteArray> words = QByteArray::fromStdString(line).split(' ');
+        const QByteArray& command = words.value(0);
+        if (command == "next") {
+            const int code = rar.readHeader(entry);
+            told = 0;
+            packed = entry.packedSize;
+            unpacked = entry.unpackedSize;
+            say("entry " + QByteArray::number(code) + ' ' + QByteArray::number(entry.flags) + ' ' +
+                QByteArray::number(entry.packedSize) + ' ' +
+                QByteArray::number(entry.unpackedSize) + ' ' +
+                (entry.name.isEmpty() ? QByteArray("-") : text(entry.name)));
+        } else if (command == "extract" && words.size() == 3) {
+            rar.setPassword(QByteArray::fromHex(words[1]));
+            const QString target = QString::fromUtf8(QByteArray::fromPercentEncoding(words[2]));
+            say("done " + QByteArray::number(rar.extract(target)));
+        } else {
+            say("error unknown command");
+        }
+    }
+    return 0;
+}
