@@ -1,6 +1,7 @@
 // The sound library on SDL2_mixer, heard through SDL's disk driver: the
 // real mix goes to a file, which the tests measure.
 #include "SoundAssets.h"
+#include "platform/linux/CueSheet.h"
 #include "platform/linux/SdlSound.h"
 #include "platform/linux/SoundHeader.h"
 #include "support/ScopedEnv.h"
@@ -221,6 +222,39 @@ TEST(SdlSound, ACdImagePlaysItsTracksIntoTheMix) {
     EXPECT_NEAR(r.listen(200), 6000 / std::sqrt(2.0), 600); // the second track's tone
     r.lib.cdFree();
     r.lib.free();
+}
+
+TEST(CueSheet, TracksAreNumberedAcrossTheImagesFiles) {
+    TempIssue dir;
+    const int sector = platform::CueSheet::kSectorBytes;
+    dir.write("first file.bin", QByteArray(100 * sector, '\0'));
+    dir.write("second.bin", QByteArray(50 * sector + 7, '\0')); // a partial sector is no sector
+    dir.write("disc.cue", "REM made by hand\r\n"
+                          "FILE \"first file.bin\" BINARY\r\n"
+                          "  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n"
+                          "  TRACK 02 AUDIO\r\n    INDEX 00 00:00:30\r\n    INDEX 01 00:00:40\r\n"
+                          "file second.bin binary\r\n"
+                          "  track 03 audio\r\n    index 01 00:00:00\r\n");
+    const auto sheet = platform::CueSheet::read(dir.file("disc.cue"));
+    ASSERT_TRUE(sheet);
+    const struct {
+        int number;
+        bool audio;
+        long first, last;
+    } want[] = {{1, false, 0, 39}, {2, true, 40, 99}, {3, true, 100, 149}};
+    ASSERT_EQ(sheet->tracks.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(sheet->tracks[i].number, want[i].number);
+        EXPECT_EQ(sheet->tracks[i].audio, want[i].audio) << i;
+        EXPECT_EQ(sheet->tracks[i].first, want[i].first) << i;
+        EXPECT_EQ(sheet->tracks[i].last, want[i].last) << i;
+    }
+    // A track without its INDEX 01, and a time out of range.
+    dir.write("noindex.cue", "FILE \"second.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n");
+    dir.write("badtime.cue",
+              "FILE \"second.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:61:00\r\n");
+    EXPECT_FALSE(platform::CueSheet::read(dir.file("noindex.cue")));
+    EXPECT_FALSE(platform::CueSheet::read(dir.file("badtime.cue")));
 }
 
 TEST(SdlSound, ABrokenImageIsNoDisc) {

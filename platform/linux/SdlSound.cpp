@@ -1,6 +1,7 @@
 #include "platform/linux/SdlSound.h"
 
 #include "platform/Files.h"
+#include "platform/linux/CueSheet.h"
 #include "platform/linux/SoundHeader.h"
 
 #include <QFile>
@@ -8,11 +9,14 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 #include <algorithm>
-#include <cdio/cdio.h>
-#include <cdio/logging.h>
 #include <condition_variable>
+#include <functional>
 #include <libopenmpt/libopenmpt.h>
 #include <thread>
+
+extern "C" {
+#include <cdda_interface.h>
+}
 
 namespace vellora::platform {
 
@@ -35,20 +39,25 @@ constexpr quint64 kMaxDecodedBytes = 64 << 20;
 } // namespace
 
 // The audio CD: the disc's table of contents, read once when it is opened,
-// and the drive, read by one track's thread at a time.
+// and the drive (or the image's files), read by one track's thread at a
+// time.
 struct SdlSound::Disc {
     struct Entry {
-        lsn_t from = CDIO_INVALID_LSN, last = CDIO_INVALID_LSN;
+        long from = -1, last = -1; // sectors, last included
         bool audio = false;
     };
-    CdIo_t* io = nullptr;
     std::mutex reading;
     int first = 0;
     std::vector<Entry> tracks;
+    // Reads one raw sector of little-endian stereo samples.
+    std::function<bool(long sector, char* out)> read;
+    cdrom_drive* drive = nullptr;
+    std::vector<std::unique_ptr<QFile>> files; // an image's, in its sheet's order
+    std::vector<CueSheet::File> layout;
 
     ~Disc() {
-        if (io)
-            cdio_destroy(io);
+        if (drive)
+            cdda_close(drive);
     }
 };
 
@@ -74,9 +83,9 @@ struct SdlSound::Track {
         }
         room.notify_all();
     }
-    void read(Disc& disc, lsn_t from, lsn_t last) {
-        std::vector<int16_t> sector(CDIO_CD_FRAMESIZE_RAW / 2);
-        for (lsn_t lsn = from; lsn <= last; ++lsn) {
+    void read(Disc& disc, long from, long last) {
+        std::vector<int16_t> sector(CD_FRAMESIZE_RAW / 2);
+        for (long lsn = from; lsn <= last; ++lsn) {
             {
                 std::lock_guard drive(disc.reading);
                 {
@@ -84,7 +93,7 @@ struct SdlSound::Track {
                     if (stopping)
                         return;
                 }
-                if (cdio_read_audio_sectors(disc.io, sector.data(), lsn, 1) != DRIVER_OP_SUCCESS)
+                if (!disc.read(lsn, reinterpret_cast<char*>(sector.data())))
                     break; // a disc taken out, or a bad sector: the track ends here
             }
             std::unique_lock guard(lock);
@@ -407,67 +416,103 @@ void SdlSound::sampleFree(quint32 handle) {
 }
 
 namespace {
-void silentCdLog(cdio_log_level_t, const char*) {}
 
-CdIo_t* openCd(const QString& device) {
-    cdio_log_set_handler(silentCdLog);
+bool isImage(const QString& device) {
+    return device.endsWith(u".cue", Qt::CaseInsensitive);
+}
+
+// A drive opened for reading audio, or none.
+cdrom_drive* openDrive(const QString& device) {
     const QByteArray name = QFile::encodeName(device);
-    if (device.endsWith(u".cue", Qt::CaseInsensitive))
-        return cdio_open_cue(name.constData());
-    if (device.isEmpty())
-        return cdio_open(nullptr, DRIVER_DEVICE);
-    return cdio_open(name.constData(), DRIVER_DEVICE);
+    cdrom_drive* drive = device.isEmpty()
+                             ? cdda_find_a_cdrom(CDDA_MESSAGE_FORGETIT, nullptr)
+                             : cdda_identify(name.constData(), CDDA_MESSAGE_FORGETIT, nullptr);
+    if (!drive)
+        return nullptr;
+    cdda_verbose_set(drive, CDDA_MESSAGE_FORGETIT, CDDA_MESSAGE_FORGETIT);
+    if (cdda_open(drive) != 0) {
+        cdda_close(drive);
+        return nullptr;
+    }
+    return drive;
 }
 
-bool hasAudio(CdIo_t* io) {
-    if (!io)
-        return false;
-    const track_t first = cdio_get_first_track_num(io), last = cdio_get_last_track_num(io);
-    if (first == CDIO_INVALID_TRACK || last == CDIO_INVALID_TRACK)
-        return false;
-    for (track_t t = first; t <= last; ++t)
-        if (cdio_get_track_format(io, t) == TRACK_FORMAT_AUDIO)
-            return true;
-    return false;
-}
 } // namespace
+
+std::shared_ptr<SdlSound::Disc> SdlSound::openDisc(const QString& device) {
+    {
+        auto disc = std::make_shared<SdlSound::Disc>();
+        if (isImage(device)) {
+            const std::optional<CueSheet> sheet = CueSheet::read(device);
+            if (!sheet)
+                return nullptr;
+            for (const CueSheet::File& f : sheet->files) {
+                auto file = std::make_unique<QFile>(f.path);
+                if (!file->open(QIODevice::ReadOnly))
+                    return nullptr;
+                disc->files.push_back(std::move(file));
+            }
+            disc->layout = sheet->files;
+            disc->first = sheet->tracks.front().number;
+            for (const CueSheet::Track& t : sheet->tracks)
+                disc->tracks.push_back({t.first, t.last, t.audio});
+            SdlSound::Disc* d = disc.get();
+            disc->read = [d](long sector, char* out) {
+                for (std::size_t i = 0; i < d->layout.size(); ++i) {
+                    const CueSheet::File& f = d->layout[i];
+                    if (sector < f.firstSector || sector >= f.firstSector + f.sectors)
+                        continue;
+                    QFile& file = *d->files[i];
+                    return file.seek(qint64(sector - f.firstSector) * CueSheet::kSectorBytes) &&
+                           file.read(out, CueSheet::kSectorBytes) == CueSheet::kSectorBytes;
+                }
+                return false;
+            };
+            return disc;
+        }
+        disc->drive = openDrive(device);
+        if (!disc->drive)
+            return nullptr;
+        const long count = cdda_tracks(disc->drive);
+        disc->first = 1;
+        for (int t = 1; t <= count; ++t)
+            disc->tracks.push_back({cdda_track_firstsector(disc->drive, t),
+                                    cdda_track_lastsector(disc->drive, t),
+                                    cdda_track_audiop(disc->drive, t) == 1});
+        cdrom_drive* drive = disc->drive;
+        disc->read = [drive](long sector, char* out) {
+            return cdda_read(drive, out, sector, 1) == 1;
+        };
+        return disc;
+    }
+}
 
 QString SdlSound::cdDrive() {
     if (!cdDevice_.isEmpty())
         return cdDevice_;
-    cdio_log_set_handler(silentCdLog);
-    char* found = cdio_get_default_device(nullptr);
-    const QString drive = found ? QFile::decodeName(found) : QString();
-    cdio_free(found);
+    cdrom_drive* found = cdda_find_a_cdrom(CDDA_MESSAGE_FORGETIT, nullptr);
+    const QString drive =
+        found && found->cdda_device_name ? QFile::decodeName(found->cdda_device_name) : QString();
+    if (found)
+        cdda_close(found);
     return drive;
 }
 
 bool SdlSound::cdReady(const QString& drive) {
     if (drive.isEmpty())
         return false;
-    CdIo_t* io = openCd(drive);
-    const bool ready = hasAudio(io);
-    if (io)
-        cdio_destroy(io);
-    return ready;
+    const auto disc = openDisc(drive);
+    return disc && std::any_of(disc->tracks.begin(), disc->tracks.end(),
+                               [](const Disc::Entry& e) { return e.audio; });
 }
 
 bool SdlSound::cdInit() {
     cdFree();
     if (!open_)
         return false;
-    CdIo_t* io = openCd(cdDevice_);
-    if (!io)
+    auto disc = openDisc(cdDevice_);
+    if (!disc)
         return false;
-    auto disc = std::make_shared<Disc>();
-    disc->io = io;
-    const track_t first = cdio_get_first_track_num(io), last = cdio_get_last_track_num(io);
-    if (first != CDIO_INVALID_TRACK && last != CDIO_INVALID_TRACK && first <= last) {
-        disc->first = first;
-        for (track_t t = first; t <= last; ++t)
-            disc->tracks.push_back({cdio_get_track_lsn(io, t), cdio_get_track_last_lsn(io, t),
-                                    cdio_get_track_format(io, t) == TRACK_FORMAT_AUDIO});
-    }
     disc_ = std::move(disc);
     Mix_SetPostMix(&SdlSound::postMix, this);
     return true;
@@ -491,8 +536,7 @@ bool SdlSound::cdPlay(int track) {
     if (disc_->tracks.empty() || index < 0 || index >= int(disc_->tracks.size()))
         return false;
     const Disc::Entry entry = disc_->tracks[std::size_t(index)];
-    if (!entry.audio || entry.from == CDIO_INVALID_LSN || entry.last == CDIO_INVALID_LSN ||
-        entry.last < entry.from)
+    if (!entry.audio || entry.from < 0 || entry.last < entry.from)
         return false;
     auto playing = std::make_shared<Track>();
     std::thread([playing, disc = disc_, entry] {

@@ -62,6 +62,9 @@ public:
 
 private:
     struct Disc;
+    // The disc's tracks: an image's from its sheet, a drive's from its
+    // table of contents; none when there is no disc.
+    static std::shared_ptr<Disc> openDisc(const QString& device);
     struct Track;
     void mixCd(unsigned char* stream, int len);
     static void postMix(void* self, unsigned char* stream, int len);
