@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Article loading, the history and the page layout around the drawing pass.
 #include "article/ArticleEngine.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Links on the page: drawing and recording them, hovering and following them,
 // and stepping back through the history.
 #include "article/ArticleEngine.h"

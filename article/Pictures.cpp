@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pictures in the flow and at fixed places, their decorations, the
 // information table and the page background.
 #include "article/ArticleEngine.h"

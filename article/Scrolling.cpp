@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page moving inside the text area: the hidden scroll bar's position and
 // hover scrolling near the text area's top and bottom edges.
 #include "article/ArticleEngine.h"

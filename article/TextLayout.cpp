@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text lines and the commands that shape them.
 #include "article/ArticleEngine.h"
 

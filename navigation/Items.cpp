@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The item buttons and their commands.
 #include "config/Ini.h"
 #include "config/Paths.h"

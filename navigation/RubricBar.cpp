@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The rubric bar: the magazine's sections as lit pictures.
 #include "config/Ini.h"
 #include "config/ScreenDefs.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "config/Codepage.h"
 #include "config/Ini.h"
 #include "config/IssueConfig.h"

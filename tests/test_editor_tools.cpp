@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The editors' whole-issue tools: the check's findings and exit status on
 // issues made broken on purpose, the pack's checks on real archives, and the
 // web export's pages, links and refusals.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "article/ArticleEngine.h"
 #include "platform/fake/FakePlatform.h"
 #include "screen/CursorTable.h"

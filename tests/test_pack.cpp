@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The data pack and the archive installer on real archives made with rar.
 #include "pack/Unpacker.h"
 #include "pack/Windows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pages as --render writes them, checked against pictures kept in the
 // source tree. VELLORA_REWRITE_GOLDEN=1 writes the pictures anew instead.
 #include "article/PageBands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound library on SDL2_mixer, heard through SDL's disk driver: the
 // real mix goes to a file, which the tests measure.
 #include "SoundAssets.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/fake/FakePlatform.h"
 #include "platform/linux/QtVideoPlayer.h"
 #include "screen/CursorTable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // vellora-unrar: the only program of the reader's that links the RAR
 // library. The reader drives it over a pipe, one line at a time, so a
 // damaged archive that crashes the library costs an entry, not the reader.

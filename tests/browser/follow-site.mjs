@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reads an exported issue site in Debian's chromium as a visitor would:
 // the navigation screen, a rubric, an article link, the browser's back, a
 // picture show, and every picture of every gallery. Exits non-zero at the

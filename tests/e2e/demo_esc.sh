@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Starts the real reader on the demo issue in its own X server and checks how
 # it ends: a second reader is refused while it runs, SIGTERM ends it even
 # with a question open, and Esc answered with Yes ends it cleanly. A folder

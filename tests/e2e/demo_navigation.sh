@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The reader on the demo issue in its own X server, driven by real pointer
 # events: hover and click a rubric, open an item, follow a link, step back
 # with the right button, and end through the exit item.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The editors' whole-issue tools as editors run them: --check on the demo in
 # both forms and on broken packs, the exit codes, --export-site and its
 # refusal of a folder in use, and the exported site read in a real headless

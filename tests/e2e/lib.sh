@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Shared by the end-to-end scripts: an X server of their own, the reader on
 # an issue in it, and its end.
 set -u
@@ -55,8 +56,10 @@ wait_window() { # title, what
   fail "$2"
 }
 
-start_reader() { # reader, issue
-  "$1" --issue "$2" /develope >"$work/reader.log" 2>&1 &
+start_reader() { # reader, issue[, "shipped" for a packed issue]
+  local mode=(/develope)
+  [ "${3:-}" = shipped ] && mode=()
+  "$1" --issue "$2" "${mode[@]}" >"$work/reader.log" 2>&1 &
   pid=$!
   # The issue greets the reader with its intro picture; a click takes it away.
   wait_window "Vellora Multimedia Player" "no intro picture"

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The Debian package of the build this test belongs to (made here when the
-# build has none yet): the program, its desktop entry, icon, manual page
-# and file type, and the libraries it needs among its dependencies.
+# build has none yet): the program and its unpacking helper, its desktop
+# entry, icon, manual page, file type and software-centre metadata, the
+# copyright file and changelog, the libraries it needs among its
+# dependencies, the non-free RAR library only in the helper, stripped
+# programs, and lintian, appstreamcli and desktop-file-validate content.
 set -u
 ls "$1"/vellora_*.deb >/dev/null 2>&1 || cmake --build "$1" --target package >/dev/null ||
   { echo "FAIL: the package cannot be made in $1"; exit 1; }
@@ -11,7 +15,8 @@ contents=$(dpkg-deb -c "$deb")
 echo "$contents"
 for f in ./usr/bin/vellora ./usr/libexec/vellora/vellora-unrar ./usr/share/applications/vellora.desktop \
   ./usr/share/icons/hicolor/scalable/apps/vellora.svg ./usr/share/man/man1/vellora.1.gz \
-  ./usr/share/mime/packages/vellora.xml; do
+  ./usr/share/mime/packages/vellora.xml ./usr/share/doc/vellora/copyright \
+  ./usr/share/doc/vellora/changelog.gz ./usr/share/metainfo/org.example.vellora.metainfo.xml; do
   grep -q " $f\$" <<<"$contents" || { echo "FAIL: $f is not in the package"; exit 1; }
 done
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -20,4 +25,29 @@ for lib in libqt6widgets6 libsdl2-mixer libunrar libcurl gstreamer1.0-plugins-go
   grep -q "$lib" <<<"$depends" || { echo "FAIL: the package does not depend on $lib"; exit 1; }
 done
 grep -q "libunrar5 (>= 1:6.2" <<<"$depends" || { echo "FAIL: no minimum version of libunrar"; exit 1; }
+grep -q "libcdio" <<<"$depends" && { echo "FAIL: the package still needs libcdio"; exit 1; }
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root"
+needed() { objdump -p "$root/$1" | awk '/NEEDED/ {print $2}'; }
+needed usr/bin/vellora | grep -q unrar && { echo "FAIL: the reader links the RAR library"; exit 1; }
+needed usr/libexec/vellora/vellora-unrar | grep -q libunrar ||
+  { echo "FAIL: the helper does not link the RAR library"; exit 1; }
+for program in usr/bin/vellora usr/libexec/vellora/vellora-unrar; do
+  file "$root/$program" | grep -q ", stripped" || { echo "FAIL: $program is not stripped"; exit 1; }
+done
+dpkg-deb -f "$deb" Description | grep -q "vellora-unrar" ||
+  { echo "FAIL: the description does not say which part uses the RAR library"; exit 1; }
+grep -q "^License: GPL-2+" "$root/usr/share/doc/vellora/copyright" ||
+  { echo "FAIL: the copyright file does not give the licence"; exit 1; }
+gzip -t "$root/usr/share/doc/vellora/changelog.gz" || { echo "FAIL: changelog.gz is damaged"; exit 1; }
+
+lint=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v "running with root privileges")
+echo "$lint"
+grep -q "^E: " <<<"$lint" && { echo "FAIL: lintian reports errors"; exit 1; }
+appstreamcli validate --no-net "$root/usr/share/metainfo/org.example.vellora.metainfo.xml" ||
+  { echo "FAIL: the AppStream metadata does not validate"; exit 1; }
+desktop-file-validate "$root/usr/share/applications/vellora.desktop" ||
+  { echo "FAIL: the desktop entry does not validate"; exit 1; }
 echo "package holds what it should"

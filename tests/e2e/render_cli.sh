@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The editors' page tools on a small issue: exit codes, the PNG's size, the
 # JSON line, and hostile articles that must lay out or stop, never crash.
 set -u

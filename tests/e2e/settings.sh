@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The reader's settings and preferences come from the test alone: none of
 # the developer's (a stored pack password, a mail server, a code page)
 # reach it.

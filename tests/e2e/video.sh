@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Videos of the demo issue in the real reader (the sanitizer build under
 # ctest): the video link plays its video to the end, again and again; a
 # double-click plays it once and reports nothing; and the music comes back

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The e-mail and phone windows of the reader on the demo issue, typed into
 # with real keys in a real X server: a letter with Czech letters goes to a
 # local mail server, a number is dialled with Return into a modem on a

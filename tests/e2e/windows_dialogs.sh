@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The reader's other windows on the demo issue, through real keys and clicks
 # in a real X server: Esc closes each without asking to end the reader, an
 # archive is unpacked into a folder typed into the archive dialog, and the

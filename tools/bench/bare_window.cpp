@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The floor for start-up measurements: a bare Qt window shown full screen,
 // ending at its first paint.
 #include <QApplication>

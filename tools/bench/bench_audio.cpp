@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Sound: how long the sound library takes to start, how long a click takes
 // to reach the mix, and what a playing music piece costs.
 #include "SoundAssets.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The editors' whole-issue tools as editors run them, as whole processes:
 // --check of the demo (unpacked and shipped), --export-site of generated
 // issues of 100 and 400 articles. Peak memory should not grow with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Laying out articles of 2, 200 and 2000 lines with the page's first band
 // shown at 1920x1080, beside the floor: the same lines' heights added up and
 // the first screenful of them drawn with QPainter at the same scale. Each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The reading experience's hot paths: one hover-scroll tick with its repaint
 // of the scene scaled to 1920x1080 and 3840x2160, one pointer move over a page of 30 links,
 // and the CPU an idle reader uses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Unpacking a data pack: the reader's unpacking against rar's own command
 // line on the same 50 MB pack of 500 files, side by side in one run.
 #include "pack/Unpacker.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The viewer: one step of a picture show (load an 800x600 JPEG and draw the
 // screen), and a 640x480 video's frames against its frame rate.
 #include "platform/fake/FakePlatform.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes the bundled demo issue: Engine.ini, background, rubric and item
 // pictures, cursors, a font and articles, all made here from code.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # A short AVI for the demo's video link, made with GStreamer's test
 # sources: three seconds of moving bars at 25 frames a second (MJPEG,
 # 320x240) with a tone.

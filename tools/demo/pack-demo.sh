@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Packs the demo issue as editors ship an issue: the data folders in the
 # password-protected Engine.pak, and RARs/ beside it. Also gives the demo
 # its installable archive, whose comment names the program to run.

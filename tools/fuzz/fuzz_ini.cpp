@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target: Engine.ini as the reader reads it, section, key and the
 // comma-separated fields of a value.
 #include "config/Ini.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target for one picture loader, chosen when it is built:
 // VELLORA_FUZZ_FORMAT is "bmp", "jpeg", "ico", "gif", "wmf", "emf" or "cur".
 #include "screen/CursorFile.h"

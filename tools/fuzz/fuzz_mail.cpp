@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target: the letter to the editors composed from any fields a
 // reader could type. A letter is composed only from fields without line
 // breaks, and then every header line keeps within 78 characters (an

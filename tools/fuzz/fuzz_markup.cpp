@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target: an article laid out as the reader lays it out, both
 // passes and every handler, on an issue with a picture to name.
 #include "article/ArticleEngine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target: a data pack unpacked at start-up, as corrupted packs
 // reach the reader: every entry, the tamper check and the extraction.
 #include "pack/Unpacker.h"

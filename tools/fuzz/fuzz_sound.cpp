@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libFuzzer target: a sound or a music piece as an issue ships it, loaded
 // through the sound library as the reader loads event sounds and music
 // (the mix goes to SDL's disk driver, into /dev/null).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes one small seed file per loader into OUTPUT_DIR/<format>/.
 #include "IssueAssets.h"
 
@@ -60,7 +61,9 @@ int main(int argc, char** argv) {
           "#LNKFONT Arial,9,---,K255\r\n#LNKTXY t,C,5,WWW,http://x\r\n#LNKP p.bmp,ZVUK,s\r\n"
           "#LNKPXY p.bmp,1,2,PICFS,p.bmp\r\n#TABDATA a,b,c,d,85\r\n#TAB C,100,clTeal\r\n"
           "#BCK p.bmp,TILE\r\n#SOUND s\r\n");
-    write(out + "/markup", "b.txt", "#600\r\n#BCK p.bmp,STRETCH\r\nline\rline\r\n\x1A" "after");
+    write(out + "/markup", "b.txt",
+          "#600\r\n#BCK p.bmp,STRETCH\r\nline\rline\r\n\x1A"
+          "after");
     write(out + "/ini", "Engine.ini",
           "; comment\r\n[Main]\r\nTitle=Číslo\r\nskladeb=3\r\nEmail=a@b.cz\r\n"
           "[Rubrics]\r\n1=a.txt,r.gif,o,c,DMSAME,20,100\r\n[Items]\r\n"

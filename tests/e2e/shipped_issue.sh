@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# The reader on the shipped demo issue, its data pack unpacked through the
+# unpacking helper at start: the intro picture and the main window come up
+# from what was unpacked, and Esc answered with Yes ends the reader cleanly.
+#   shipped_issue.sh READER ISSUE_DIR
+reader=$1
+issue=$2
+. "$(dirname "$0")/lib.sh"
+start_x
+start_reader "$reader" "$issue" shipped
+xdotool search --name "Chyba při otevírání archívu" >/dev/null 2>&1 && fail "the pack did not open"
+# What was unpacked shows and plays: the background beside the article
+# panel, and the issue's music.
+centre=0
+for _ in $(seq 40); do
+  import -window root "$work/shot.png" 2>/dev/null || fail "no screenshot"
+  centre=$(convert "$work/shot.png" -crop 1x1+128+384 -format '%[fx:int(255*(r+g+b))]' info:)
+  [ "${centre:-0}" -gt 0 ] && break
+  sleep 0.25
+done
+[ "${centre:-0}" -gt 0 ] || fail "the navigation screen is black"
+for _ in $(seq 20); do
+  [ "$(loudness)" -gt 100 ] && break
+  sleep 0.25
+done
+[ "$(loudness)" -gt 100 ] || fail "no music in the mix"
+for _ in $(seq 20); do
+  xdotool key Escape
+  for _ in $(seq 5); do
+    xdotool search --name "Ukončení diskmagu" >/dev/null 2>&1 && break 2
+    sleep 0.1
+  done
+done
+xdotool search --name "Ukončení diskmagu" >/dev/null 2>&1 || fail "Esc asked nothing"
+xdotool key Return
+expect_clean_end "Yes to the question"
+echo "the shipped issue opens through the helper"
