@@ -66,10 +66,7 @@ void Scene::renderControls(QPainter& painter, bool windowed) const {
 SceneView::SceneView(Scene& scene, CursorTable& cursors, QWidget* parent)
     : QWidget(parent), scene_(scene), cursors_(cursors) {
     setMouseTracking(true);
-    scene_.onChanged = [this] {
-        picturesDirty_ = true;
-        update();
-    };
+    scene_.onChanged = [this] { update(); };
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -119,27 +116,30 @@ void SceneView::toScenePainter(QPainter& painter) const {
 }
 
 void SceneView::paintEvent(QPaintEvent* e) {
-    // The background and the picture controls change seldom: they are
-    // scaled once into a layer of the widget's size, which every repaint
-    // copies before the windows above are drawn.
-    if (picturesDirty_ || pictures_.size() != size()) {
-        pictures_ = QImage(size(), QImage::Format_RGB32);
-        pictures_.fill(Qt::black);
-        QPainter layer(&pictures_);
-        layer.setRenderHint(QPainter::SmoothPixmapTransform);
-        toScenePainter(layer);
-        scene_.renderPictures(layer);
-        picturesDirty_ = false;
-    }
+    // Drawn straight at the screen's resolution, and only where no opaque
+    // window (the article page) covers the pictures: a layer kept between
+    // repaints would cost a screen-sized bitmap and a copy of it, and the
+    // page's moves repaint only the page anyway.
     QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QRegion beneath = e->region();
     for (const auto& c : scene_.controls())
         if (c->visible && c->windowed && c->opaque)
             beneath -= toWidget(c->rect);
-    for (const QRect& r : beneath)
-        painter.drawImage(r, pictures_, r);
+    if (!beneath.isEmpty()) {
+        const QRect scene = sceneRect();
+        // The bars beside a scene of another shape than the screen.
+        for (const QRect& r : beneath - QRegion(scene))
+            painter.fillRect(r, Qt::black);
+        painter.save();
+        painter.setClipRegion(beneath);
+        if (beneath.intersects(scene)) {
+            toScenePainter(painter);
+            scene_.renderPictures(painter);
+        }
+        painter.restore();
+    }
     painter.setClipRect(e->rect());
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     toScenePainter(painter);
     scene_.renderWindows(painter);
 }

@@ -103,8 +103,6 @@ private:
     Scene& scene_;
     CursorTable& cursors_;
     int shownCursor_ = cursors::crDefault;
-    QImage pictures_;
-    bool picturesDirty_ = true;
     QString pressed_;
 };
 
