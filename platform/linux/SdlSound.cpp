@@ -25,8 +25,9 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr int kChannels = 32;
-// About 12 ms a buffer: a click is heard within two of them.
-constexpr int kBufferFrames = 512;
+// About 6 ms a buffer: a click reaches the mix within a few of them, well
+// under the 25 ms a reader notices.
+constexpr int kBufferFrames = 256;
 constexpr int kMaxChannels = 256;
 // Files larger than any real piece or sound are refused like broken ones:
 // memory stays bounded whatever an issue ships.

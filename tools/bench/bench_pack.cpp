@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Unpacking a data pack: the reader's unpacking against rar's own command
-// line on the same 50 MB pack of 500 files, side by side in one run.
+// Unpacking a data pack: the reader's unpacking (through its helper process)
+// against rar's own command line on the same 50 MB pack of 500 files, side
+// by side in one run; the whole reader started on a shipped issue with a
+// 40 MB pack against the same issue unpacked plus unrar x; and the event
+// loop while archives install.
 #include "pack/Unpacker.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/linux/HelperArchive.h"
@@ -20,6 +23,95 @@
 #include <vector>
 
 using namespace vellora;
+
+namespace {
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Milliseconds from starting a program to its end.
+double runMs(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+             const QString& folder = {}) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    if (!folder.isEmpty())
+        p.setWorkingDirectory(folder);
+    QElapsedTimer t;
+    t.start();
+    p.start(program, args);
+    p.waitForFinished(120000);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        std::fprintf(stderr, "%s ended with %d\n", qPrintable(program), p.exitCode());
+    return t.nsecsElapsed() / 1e6;
+}
+
+void copyTree(const QString& from, const QString& to) {
+    QDir().mkpath(to);
+    for (const QFileInfo& e :
+         QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (e.isDir())
+            copyTree(e.filePath(), to + "/" + e.fileName());
+        else
+            QFile::copy(e.filePath(), to + "/" + e.fileName());
+    }
+}
+
+// The reader started on a shipped issue (its 40 MB pack unpacked through the
+// helper into the working folder) and on the same issue unpacked in
+// development mode, to its first frame; beside unrar x of the same pack.
+void shippedStart(const QTemporaryDir& dir, const QString& unrar) {
+    const QString dev = dir.filePath("issue-dev"), shipped = dir.filePath("issue-shipped");
+    copyTree(VELLORA_DEMO_DIR, dev);
+    QByteArray block(1024 * 1024, '\0');
+    for (int i = 0; dir.isValid() && i < 40; ++i) {
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(block.data()),
+                                              block.size() / 4);
+        QFile f(dev + QStringLiteral("/Pictures/extra%1.bin").arg(i));
+        f.open(QIODevice::WriteOnly);
+        f.write(block);
+    }
+    const QString password = QStringLiteral("bench-pack-heslo");
+    QDir().mkpath(shipped);
+    QProcess rar;
+    rar.setWorkingDirectory(dev);
+    rar.start("rar", {"a", "-r", "-idq", "-p" + password, shipped + "/Engine.pak", "Sys", "Texts",
+                      "Pictures", "Sounds", "Videos"});
+    rar.waitForFinished(-1);
+    const double mb = QFileInfo(shipped + "/Engine.pak").size() / 1e6;
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VELLORA_EXIT_AFTER_FIRST_FRAME", "1");
+    env.insert("VELLORA_PACKPASSWORD", password);
+    env.insert("VELLORA_SETTINGS", dir.filePath("settings.ini"));
+    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    env.insert("XDG_RUNTIME_DIR", dir.filePath("run"));
+    QDir().mkpath(dir.filePath("run"));
+    QFile::setPermissions(dir.filePath("run"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!env.contains("DISPLAY"))
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("SDL_AUDIODRIVER", "dummy");
+    std::vector<double> normal, develop, cli;
+    runMs(VELLORA_READER, {"--issue", dev, "/develope"}, env);
+    for (int i = 0; i < 5; ++i) {
+        develop.push_back(runMs(VELLORA_READER, {"--issue", dev, "/develope"}, env));
+        normal.push_back(runMs(VELLORA_READER, {"--issue", shipped}, env));
+        const QString out = dir.filePath(QStringLiteral("x%1").arg(i));
+        QDir().mkpath(out);
+        cli.push_back(
+            runMs(unrar, {"x", "-idq", "-p" + password, shipped + "/Engine.pak"}, env, out));
+        QDir(out).removeRecursively();
+    }
+    const double over = median(normal) - median(develop);
+    std::printf("start on a shipped issue with a %.0f MB pack: %.0f ms, in development mode %.0f "
+                "ms; the pack costs %.0f ms, %s x %.0f ms, ratio %.2f (floor 1.00, goal <= 1.15)\n",
+                mb, median(normal), median(develop), over, qPrintable(unrar), median(cli),
+                over / median(cli));
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -76,8 +168,10 @@ int main(int argc, char** argv) {
                 mb, mb / ours[1], qPrintable(unrar), mb / theirs[1], theirs[1] / ours[1],
                 u.ru_maxrss / 1024);
 
+    shippedStart(dir, unrar);
+
     // The event loop while an archive is installed from the archive dialog,
-    // through the crash-probing helper as the reader does it: the 500 files,
+    // through the unpacking helper as the reader does it: the 500 files,
     // and one file of 50 MB. A timer asks every 5 ms; the longest wait for
     // it is the longest the window could not paint.
     QByteArray big(50 * 1024 * 1024, '\0');
