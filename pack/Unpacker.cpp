@@ -16,24 +16,38 @@
 
 namespace vellora::pack {
 
-namespace {
+// The RAR steps' own thread, kept for the reader's life: starting a thread
+// for every header and entry would cost more than a small entry's unpacking.
+class Unpacker::StepThread {
+public:
+    StepThread() {
+        thread_.start();
+        context_.moveToThread(&thread_);
+    }
+    ~StepThread() {
+        thread_.quit();
+        thread_.wait();
+    }
+    // Runs a step beside the GUI: the gauge and the progress list go on
+    // painting while the step runs, and the reader's clicks and keys wait,
+    // as they did while a step held the GUI.
+    int run(const std::function<int()>& step) {
+        int result = 0;
+        QEventLoop loop;
+        QMetaObject::invokeMethod(&context_, [&] {
+            result = step();
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        return result;
+    }
 
-// Runs a step of the RAR library (which may take seconds on a large entry)
-// beside the GUI: the gauge and the progress list go on painting, while the
-// reader's clicks and keys wait, as they did while the step held the GUI.
-template <typename Step> auto besideGui(Step step) -> decltype(step()) {
-    auto* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread())
-        return step();
-    decltype(step()) result{};
-    QEventLoop loop;
-    std::unique_ptr<QThread> worker(QThread::create([&] { result = step(); }));
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker->wait();
-    return result;
-}
+private:
+    QThread thread_;
+    QObject context_;
+};
+
+namespace {
 
 // A gauge fed from the step's own thread moves on the GUI's.
 void onGuiThread(const std::function<void(int)>& gauge, int percent) {
@@ -50,6 +64,17 @@ Unpacker::Unpacker(platform::RarArchive& rar, platform::Dialogs& dialogs, platfo
                    platform::Desktop& desktop, QByteArray packPassword)
     : rar_(rar), dialogs_(dialogs), shell_(shell), desktop_(desktop),
       password_(std::move(packPassword)) {}
+
+Unpacker::~Unpacker() = default;
+
+int Unpacker::besideGui(const std::function<int()>& step) {
+    auto* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return step();
+    if (!steps_)
+        steps_ = std::make_unique<StepThread>();
+    return steps_->run(step);
+}
 
 bool Unpacker::ExtractArchive(const QString& pack, const QString& target,
                               const std::function<void(int)>& gauge) {
@@ -177,7 +202,7 @@ bool Unpacker::extract(const QString& archive, const QString& target,
         return true;
     };
     // Reading a header is quick; unpacking an entry is what takes time.
-    pass.run = [](const std::function<int()>& step) { return besideGui(step); };
+    pass.run = [this](const std::function<int()>& step) { return besideGui(step); };
     platform::unpackEntries(rar_, target, startUp ? password_ : QByteArray(), pass);
     if (tampered) {
         rar_.close();

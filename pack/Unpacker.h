@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
+#include <memory>
 
 namespace vellora::pack {
 
@@ -40,6 +42,7 @@ class Unpacker : public Archives {
 public:
     Unpacker(platform::RarArchive& rar, platform::Dialogs& dialogs, platform::Shell& shell,
              platform::Desktop& desktop, QByteArray packPassword);
+    ~Unpacker() override;
 
     void setProgressList(ProgressList* list) { progress_ = list; }
     void setDialog(ArchiveDialog* dialog) { dialog_ = dialog; }
@@ -60,6 +63,8 @@ public:
     int ExtractMode = 0;
 
 private:
+    class StepThread;
+    int besideGui(const std::function<int()>& step);
     bool extract(const QString& archive, const QString& target,
                  const std::function<void(int)>& gauge);
     void offerToRun(const QString& target, const QString& comment);
@@ -71,6 +76,7 @@ private:
     QByteArray password_;
     ProgressList* progress_ = nullptr;
     ArchiveDialog* dialog_ = nullptr;
+    std::unique_ptr<StepThread> steps_;
 };
 
 } // namespace vellora::pack

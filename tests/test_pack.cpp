@@ -341,7 +341,9 @@ while read -r line; do
     next) n=$((n + 1))
       if [ $n -le 2 ]; then echo "entry 0 4 10 10 file$n.txt"; else echo "entry 10 0 0 0 -"; fi ;;
     extract) dir=$(printf '%b' "${target//%/\\x}")
-      if [ $n -eq 1 ]; then echo whole >"$dir/file1.txt"; echo "done 0"; continue; fi
+      if [ $n -eq 1 ]; then
+        echo whole >"$dir/file1.txt"; echo "done 0"; n=2; echo "entry 0 4 10 10 file2.txt"; continue
+      fi
       echo partial >"$dir/file2.txt"
       echo "data 5"
       MISBEHAVE ;;

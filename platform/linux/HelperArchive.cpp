@@ -113,7 +113,10 @@ int HelperArchive::open(const QString& path) {
 int HelperArchive::readHeader(RarEntry& entry) {
     if (socket_ < 0)
         return kBadArchive;
-    const std::optional<QByteArray> answer = send("next") ? receive() : std::nullopt;
+    // After an entry is unpacked the next header comes unasked.
+    const bool asked = headerComing_ || send("next");
+    headerComing_ = false;
+    const std::optional<QByteArray> answer = asked ? receive() : std::nullopt;
     const QList<QByteArray> w = answer ? words(*answer, 6) : QList<QByteArray>();
     if (w.size() != 6 || w[0] != "entry") {
         stop(true);
@@ -140,6 +143,7 @@ int HelperArchive::extract(const QString& targetFolder) {
                 if (onProgress)
                     onProgress(w[1].toULongLong());
             } else if (w.size() == 2 && w[0] == "done") {
+                headerComing_ = true;
                 return w[1].toInt();
             } else {
                 break;
@@ -201,6 +205,7 @@ void HelperArchive::stop(bool kill) {
         ::close(socket_);
     socket_ = -1;
     pending_.clear();
+    headerComing_ = false;
     if (pid_ <= 0)
         return;
     // Without its input the helper ends by itself; one that does not is

@@ -48,6 +48,7 @@ private:
     pid_t pid_ = -1;
     int socket_ = -1;
     QByteArray pending_;
+    bool headerComing_ = false; // the helper sends the next header unasked
     QByteArray password_;
     QString entryName_;
     QString comment_;

@@ -6,7 +6,8 @@
 // Started as "vellora-unrar ARCHIVE". It answers "open CODE COMPLETE
 // COMMENT" and then reads commands on its standard input:
 //   next                       -> "entry CODE FLAGS PACKED UNPACKED NAME"
-//   extract PASSWORD TARGET    -> "data PACKED" lines, then "done CODE"
+//   extract PASSWORD TARGET    -> "data PACKED" lines, "done CODE", and the
+//                                 next entry's "entry ..." line unasked
 // Texts are percent-encoded UTF-8, the password hex; each answer line is
 // flushed at once. End of input ends the program.
 #include "platform/linux/UnrarArchive.h"
@@ -58,22 +59,27 @@ int main(int argc, char** argv) {
             say("data " + QByteArray::number(share));
         }
     };
+    const auto next = [&] {
+        const int code = rar.readHeader(entry);
+        told = 0;
+        packed = entry.packedSize;
+        unpacked = entry.unpackedSize;
+        say("entry " + QByteArray::number(code) + ' ' + QByteArray::number(entry.flags) + ' ' +
+            QByteArray::number(entry.packedSize) + ' ' + QByteArray::number(entry.unpackedSize) +
+            ' ' + (entry.name.isEmpty() ? QByteArray("-") : text(entry.name)));
+    };
     for (std::string line; std::getline(std::cin, line);) {
         const QList<QByteArray> words = QByteArray::fromStdString(line).split(' ');
         const QByteArray& command = words.value(0);
         if (command == "next") {
-            const int code = rar.readHeader(entry);
-            told = 0;
-            packed = entry.packedSize;
-            unpacked = entry.unpackedSize;
-            say("entry " + QByteArray::number(code) + ' ' + QByteArray::number(entry.flags) + ' ' +
-                QByteArray::number(entry.packedSize) + ' ' +
-                QByteArray::number(entry.unpackedSize) + ' ' +
-                (entry.name.isEmpty() ? QByteArray("-") : text(entry.name)));
+            next();
         } else if (command == "extract" && words.size() == 3) {
             rar.setPassword(QByteArray::fromHex(words[1]));
             const QString target = QString::fromUtf8(QByteArray::fromPercentEncoding(words[2]));
             say("done " + QByteArray::number(rar.extract(target)));
+            // The reader asks for the next entry after every one: it is on
+            // its way before it is asked for.
+            next();
         } else {
             say("error unknown command");
         }

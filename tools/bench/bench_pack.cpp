@@ -95,7 +95,8 @@ void shippedStart(const QTemporaryDir& dir, const QString& unrar) {
     env.insert("SDL_AUDIODRIVER", "dummy");
     std::vector<double> normal, develop, cli;
     runMs(VELLORA_READER, {"--issue", dev, "/develope"}, env);
-    for (int i = 0; i < 5; ++i) {
+    // The machine's disk makes single runs vary by a quarter: nine of each.
+    for (int i = 0; i < 9; ++i) {
         develop.push_back(runMs(VELLORA_READER, {"--issue", dev, "/develope"}, env));
         normal.push_back(runMs(VELLORA_READER, {"--issue", shipped}, env));
         const QString out = dir.filePath(QStringLiteral("x%1").arg(i));
