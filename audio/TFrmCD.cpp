@@ -47,7 +47,7 @@ TFrmCD::TFrmCD(config::IssueConfig& issue, platform::SoundLibrary& library,
     for (const auto& b : buttons) {
         auto* tool = new QToolButton(bar);
         tool->setObjectName(QString::fromLatin1(b.name));
-        tool->setIcon(style()->standardIcon(b.icon));
+        screen::standardIconOnShow(tool, b.icon);
         tool->setIconSize(QSize(16, 16) * platform::interfaceScale());
         row->addWidget(tool);
         connect(tool, &QToolButton::clicked, this, [this, b = b.button] { Mci_CDClick(b); });

@@ -61,11 +61,11 @@ TFrm_Email::TFrm_Email(CommContext context, platform::Mailer& mailer, platform::
     Memo1 = placed(new QPlainTextEdit(this), 8, 88, 289, 177);
     Memo1->setFont(arial(false, false));
     Btn_Send = placed(new QPushButton(QStringLiteral("&Poslat e-mail"), this), 8, 272, 89, 25);
-    Btn_Send->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    screen::standardIconOnShow(Btn_Send, QStyle::SP_DialogApplyButton);
     Btn_Clear = placed(new QPushButton(QStringLiteral("&Vymazat"), this), 108, 272, 89, 25);
-    Btn_Clear->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    screen::standardIconOnShow(Btn_Clear, QStyle::SP_BrowserReload);
     Btn_Storno = placed(new QPushButton(QStringLiteral("&Storno"), this), 208, 272, 89, 25);
-    Btn_Storno->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    screen::standardIconOnShow(Btn_Storno, QStyle::SP_DialogCancelButton);
     // Return belongs to the text: the window has no default button.
     for (QPushButton* b : {Btn_Send, Btn_Clear, Btn_Storno}) {
         b->setAutoDefault(false);

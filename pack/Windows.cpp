@@ -71,7 +71,7 @@ TFrmCopy::TFrmCopy(Unpacker& unpacker, TFrmDekom& progress, config::IssueConfig&
     Cb_Drv = placed(new QComboBox(GroupBox3), 8, 16, 161, 19);
     Lst_Dir = placed(new QListWidget(GroupBox3), 8, 40, 305, 121);
     Cmd_OK = placed(new QPushButton(QStringLiteral("&Dekomprimovat"), this), 8, 280, 129, 25);
-    Cmd_OK->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    screen::standardIconOnShow(Cmd_OK, QStyle::SP_ArrowDown);
     Cmd_OK->setDefault(true);
     Cmd_Storno = placed(new QPushButton(QStringLiteral("&Storno"), this), 200, 280, 129, 25);
 

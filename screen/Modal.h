@@ -3,8 +3,10 @@
 
 #include "platform/AppTitle.h"
 
+#include <QStyle>
 #include <QWidget>
 
+class QAbstractButton;
 class QDialog;
 
 namespace vellora::screen {
@@ -27,6 +29,11 @@ inline void classicWindow(QWidget* w, int width, int height) {
     f.setPixelSize(qRound(11 * s));
     w->setFont(f);
 }
+
+// Gives a button the style's standard icon when it is first shown: looking
+// icons up in the desktop's theme costs tens of milliseconds, which a start
+// need not pay for windows it does not show.
+void standardIconOnShow(QAbstractButton* button, QStyle::StandardPixmap icon);
 
 // Shows a dialog modally above the full-screen reader: centred on the
 // screen and on top; while the reader holds the keyboard, the dialog in
