@@ -12,8 +12,8 @@
 #include "editor/SiteExport.h"
 #include "pack/Unpacker.h"
 #include "pack/Windows.h"
-#include "platform/linux/CurlMailer.h"
 #include "platform/linux/HelperArchive.h"
+#include "platform/linux/LazyMailer.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/QtVideoPlayer.h"
 #include "platform/linux/SdlSound.h"
@@ -55,7 +55,7 @@ struct Composition {
     platform::HelperArchive rar;
     platform::QtVideoPlayer videoPlayer;
     std::unique_ptr<viewer::TFrmPic> viewer;
-    platform::CurlMailer mailer;
+    platform::LazyMailer mailer;
     platform::TtySerialPort serialPort;
     std::unique_ptr<comm::TFrm_Email> email;
     std::unique_ptr<comm::TFrmTel> phone;

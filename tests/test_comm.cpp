@@ -2,7 +2,7 @@
 #include "comm/Mail.h"
 #include "comm/Windows.h"
 #include "platform/fake/FakePlatform.h"
-#include "platform/linux/CurlMailer.h"
+#include "platform/linux/LazyMailer.h"
 #include "platform/linux/TtySerialPort.h"
 #include "support/FakeServices.h"
 #include "support/TempIssue.h"
@@ -408,7 +408,8 @@ struct LoopbackSmtp {
 } // namespace
 
 TEST(CurlMailer, DeliversToAServerAndSaysWhenNoneListens) {
-    platform::CurlMailer mailer;
+    // The reader's sender, loaded from its module on the first letter.
+    platform::LazyMailer mailer(VELLORA_MAIL_MODULE);
     const auto message =
         comm::composeLetter({"redakce@example.org", "Jan", "", "Ahoj", "Příliš žluťoučký kůň"},
                             QDateTime::currentDateTime(), "id@vellora");
@@ -446,6 +447,12 @@ TEST(CurlMailer, DeliversToAServerAndSaysWhenNoneListens) {
     EXPECT_EQ(mailer.send({"127.0.0.1", port, "a@b.cz", {"a@b.cz"}, *message}),
               platform::Mailer::Result::CannotConnect);
     ::close(held);
+
+    // Without its module nothing is sent, and the window says so as for
+    // any failed letter.
+    platform::LazyMailer missing("/nonexistent/vellora-mail.so");
+    EXPECT_EQ(missing.send({"127.0.0.1", port, "a@b.cz", {"a@b.cz"}, *message}),
+              platform::Mailer::Result::Failed);
 }
 
 namespace {

@@ -1,19 +1,19 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# The Debian package of the build this test belongs to (made here when the
-# build has none yet): the program and its unpacking helper, its desktop
+# The Debian package of the build this test belongs to (made here, so it
+# holds what the build holds now): the program and its unpacking helper, its desktop
 # entry, icon, manual page, file type and software-centre metadata, the
 # copyright file and changelog, the libraries it needs among its
 # dependencies, the non-free RAR library only in the helper, stripped
 # programs, and lintian, appstreamcli and desktop-file-validate content.
 set -u
-ls "$1"/vellora_*.deb >/dev/null 2>&1 || cmake --build "$1" --target package >/dev/null ||
+cmake --build "$1" --target package >/dev/null ||
   { echo "FAIL: the package cannot be made in $1"; exit 1; }
 deb=$(ls "$1"/vellora_*.deb 2>/dev/null | head -1)
 [ -n "$deb" ] || { echo "FAIL: no package in $1"; exit 1; }
 contents=$(dpkg-deb -c "$deb")
 echo "$contents"
-for f in ./usr/bin/vellora ./usr/libexec/vellora/vellora-unrar ./usr/share/applications/vellora.desktop \
+for f in ./usr/bin/vellora ./usr/libexec/vellora/vellora-unrar ./usr/lib/x86_64-linux-gnu/vellora/vellora-mail.so ./usr/share/applications/vellora.desktop \
   ./usr/share/icons/hicolor/scalable/apps/vellora.svg ./usr/share/man/man1/vellora.1.gz \
   ./usr/share/mime/packages/vellora.xml ./usr/share/doc/vellora/copyright \
   ./usr/share/doc/vellora/changelog.gz ./usr/share/metainfo/org.example.vellora.metainfo.xml; do
@@ -32,6 +32,7 @@ trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
 needed() { objdump -p "$root/$1" | awk '/NEEDED/ {print $2}'; }
 needed usr/bin/vellora | grep -q unrar && { echo "FAIL: the reader links the RAR library"; exit 1; }
+needed usr/bin/vellora | grep -q libcurl && { echo "FAIL: the reader loads libcurl at start"; exit 1; }
 needed usr/libexec/vellora/vellora-unrar | grep -q libunrar ||
   { echo "FAIL: the helper does not link the RAR library"; exit 1; }
 for program in usr/bin/vellora usr/libexec/vellora/vellora-unrar; do
