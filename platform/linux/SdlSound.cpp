@@ -114,6 +114,10 @@ struct SdlSound::Track {
 
 SdlSound::SdlSound() = default;
 
+int SdlSound::bufferFrames() {
+    return kBufferFrames;
+}
+
 SdlSound::~SdlSound() {
     free();
 }

@@ -60,6 +60,8 @@ public:
 
     // The drive or .cue image to open; empty for the first drive found.
     void setCdDevice(const QString& device) { cdDevice_ = device; }
+    // The frames of one buffer of the mix.
+    static int bufferFrames();
 
 private:
     struct Disc;

@@ -88,8 +88,11 @@ void clickToSound(const QTemporaryDir& dir) {
         lib.sampleFree(h);
     }
     lib.free();
-    std::printf("click to its first samples in the mix: median %.1f ms (goal < 25 ms)\n",
-                median(ms));
+    // The floor: the mix is written a buffer at a time, so a sound can reach
+    // it no sooner than one buffer's length.
+    std::printf("click to its first samples in the mix: median %.1f ms (floor: one buffer, %.1f "
+                "ms; goal < 25 ms)\n",
+                median(ms), 1000.0 * lib.bufferFrames() / 44100);
 }
 
 void musicCpu(const QTemporaryDir& dir) {

@@ -67,10 +67,19 @@ void pictureStep(const QTemporaryDir& dir) {
             ms.push_back(t.nsecsElapsed() / 1e6);
         }
     }
+    // The floor: decoding the pictures alone, which any step must.
+    std::vector<double> decode;
+    for (const QString& name : names) {
+        QElapsedTimer t;
+        t.start();
+        screen::loadPicture(dir.filePath("Pictures/" + name));
+        decode.push_back(t.nsecsElapsed() / 1e6);
+    }
     std::sort(ms.begin(), ms.end());
+    std::sort(decode.begin(), decode.end());
     std::printf("picture step (800x600 JPEG, drawn at 1920x1080): median %.1f ms, p99 %.1f ms "
-                "(goal < 30 ms)\n",
-                ms[ms.size() / 2], ms[ms.size() * 99 / 100]);
+                "(floor: decoding the picture, median %.1f ms; goal p99 < 30 ms)\n",
+                ms[ms.size() / 2], ms[ms.size() * 99 / 100], decode[decode.size() / 2]);
 }
 
 void videoFrames(const QTemporaryDir& dir) {
