@@ -31,7 +31,7 @@ const QImage& PageBands::band(const PageList& page, int index) {
     for (Band& b : bands_)
         if (b.index < 0 || !slot || (slot->index >= 0 && b.used < slot->used))
             slot = &b;
-    if (bands_.size() < kKeptBands && (!slot || slot->index >= 0)) {
+    if (bands_.size() < kept_ && (!slot || slot->index >= 0)) {
         bands_.push_back({});
         slot = &bands_.back();
         if (!pool_.empty() && pool_.back().size() == size) {
@@ -43,7 +43,7 @@ const QImage& PageBands::band(const PageList& page, int index) {
         // Every band's memory at once: mapping it band by band while the
         // page scrolls would stall the first screenfuls.
         std::vector<QImage> pool =
-            platform::populatedImages(size, QImage::Format_RGB32, int(kKeptBands));
+            platform::populatedImages(size, QImage::Format_RGB32, int(kept_));
         for (std::size_t i = 0; i < bands_.size(); ++i) {
             bands_[i].image = pool[i];
             if (&bands_[i] != slot)
@@ -88,6 +88,14 @@ void PageBands::draw(QPainter& painter, const QRect& area, const PageList& page,
         painter.fillRect(target, Qt::black);
     const int first = std::max(0, floorDiv(target.top() - at.y(), kBandRows));
     const int last = floorDiv(std::min(target.bottom() - at.y(), rows - 1), kBandRows);
+    // A screen so tall that the text area shows more bands than are kept
+    // keeps a few more than it shows, or every paint would draw them anew.
+    const std::size_t shown =
+        std::size_t(std::max(0, (target.height() + kBandRows - 1) / kBandRows + 1));
+    if (shown + 4 > kept_) {
+        kept_ = shown + 4;
+        pool_.clear();
+    }
     const int spare = PageList::spareRows(sx, sy);
     for (int i = first; i <= last; ++i) {
         const QImage& image = band(page, i);

@@ -16,6 +16,7 @@ namespace vellora::article {
 class PageBands {
 public:
     static constexpr int kBandRows = 256;
+    // Bands kept, unless the text area shows more than this at once.
     static constexpr std::size_t kKeptBands = 12;
 
     // painter's transform maps the scene to the device; the page's top-left
@@ -34,6 +35,7 @@ private:
 
     std::vector<Band> bands_;
     std::vector<QImage> pool_; // memory for bands not made yet
+    std::size_t kept_ = kKeptBands;
     quint64 generation_ = ~0ull;
     const PageList* page_ = nullptr;
     double sx_ = 0, sy_ = 0;

@@ -129,6 +129,23 @@ double midTones(const QImage& image, const QRect& area) {
     return lit ? double(mid) / lit : 0;
 }
 
+// The largest difference of one colour channel between two pictures of one
+// size; 256 when their sizes differ.
+int largestDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return 256;
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            largest = std::max({largest, std::abs(qRed(p[x]) - qRed(q[x])),
+                                std::abs(qGreen(p[x]) - qGreen(q[x])),
+                                std::abs(qBlue(p[x]) - qBlue(q[x]))});
+    }
+    return largest;
+}
+
 // The first row at or below from with a lit pixel in the columns, or -1.
 int firstLitRow(const QImage& image, int from, int left, int right) {
     for (int y = from; y < image.height(); ++y)
@@ -191,7 +208,8 @@ TEST(PageReplay, ScrollingAcrossBandEdgesShowsThePageOnce) {
     ReplayPage page;
     const article::PageList& list = page.list();
     const QRect panel = page.engine.page().Panel1;
-    for (const double s : {1.0, 1.8}) {
+    // At 7x the text area shows more bands at once than are kept by default.
+    for (const double s : {1.0, 1.8, 7.0}) {
         const QImage whole = list.band(s, s, 0, int(std::ceil(list.size().height() * s)));
         article::PageBands bands;
         QImage screen(int(800 * s), int(600 * s), QImage::Format_RGB32);
@@ -207,9 +225,20 @@ TEST(PageReplay, ScrollingAcrossBandEdgesShowsThePageOnce) {
             const QRect shown = QTransform::fromScale(s, s).mapRect(QRectF(panel)).toAlignedRect();
             const QPoint at(qRound(corner.x() * s), qRound(corner.y() * s));
             const QImage want = whole.copy(shown.translated(-at));
-            EXPECT_TRUE(screen.copy(shown) == want) << "scale " << s << ", top " << top;
+            // Exact at 1x; above it, glyphs blended over the tiles may round a
+            // shade apart between two drawings, where a seam or a line drawn
+            // twice would differ by far more.
+            EXPECT_LE(largestDifference(screen.copy(shown), want), s == 1.0 ? 0 : 4)
+                << "scale " << s << ", top " << top;
         }
-        EXPECT_LT(bands.bandsDrawn(), 12) << "bands are kept while scrolling";
+        // A repaint where nothing moved draws no band: every band on show
+        // is kept, however many the screen shows at once.
+        const int drawn = bands.bandsDrawn();
+        QPainter again(&screen);
+        again.scale(s, s);
+        bands.draw(again, panel, list, QPoint(panel.left() - 4, panel.top()));
+        again.end();
+        EXPECT_EQ(bands.bandsDrawn(), drawn) << "scale " << s;
     }
 }
 
