@@ -67,13 +67,20 @@ start_reader() { # reader, issue[, "shipped" for a packed issue]
     xdotool search --onlyvisible --name "Vellora Multimedia Player" >/dev/null 2>&1 && break
     sleep 0.2
   done
-  for _ in $(seq 50); do
-    xdotool search --onlyvisible --name "Vellora Multimedia Player" >/dev/null 2>&1 || break
-    xdotool mousemove 512 384 click 1
+  # Clicked until it is gone and stays gone: while the main window comes up
+  # full screen beneath it, the intro may be unmapped and mapped again.
+  local gone=0
+  for _ in $(seq 60); do
+    if xdotool search --onlyvisible --name "Vellora Multimedia Player" >/dev/null 2>&1; then
+      gone=0
+      xdotool mousemove 512 384 click 1
+    else
+      gone=$((gone + 1))
+      [ "$gone" -ge 3 ] && break
+    fi
     sleep 0.3
   done
-  xdotool search --onlyvisible --name "Vellora Multimedia Player" >/dev/null 2>&1 &&
-    fail "a click did not take the intro picture away"
+  [ "$gone" -ge 3 ] || fail "a click did not take the intro picture away"
   for _ in $(seq 100); do
     xdotool search --name "ukázkové" >/dev/null 2>&1 && return 0
     sleep 0.2
