@@ -24,8 +24,7 @@ const QImage& PageBands::band(const PageList& page, int index) {
         }
     ++drawn_;
     const int spare = PageList::spareRows(sx_, sy_);
-    const QSize size(std::max(1, static_cast<int>(std::ceil(page.size().width() * sx_ - 1e-9))),
-                     kBandRows + 2 * spare);
+    const QSize size(page.deviceSize(sx_, sy_).width(), kBandRows + 2 * spare);
     // A free band, or the one shown longest ago, takes the new rows.
     Band* slot = nullptr;
     for (Band& b : bands_)
@@ -77,8 +76,8 @@ void PageBands::draw(QPainter& painter, const QRect& area, const PageList& page,
     // wherever it scrolls to.
     const QPointF corner = t.map(QPointF(pageTopLeft));
     const QPoint at(qRound(corner.x()), qRound(corner.y()));
-    const int rows = static_cast<int>(std::ceil(page.size().height() * sy - 1e-9));
-    const int columns = static_cast<int>(std::ceil(page.size().width() * sx - 1e-9));
+    const QSize device = page.deviceSize(sx, sy);
+    const int rows = device.height(), columns = device.width();
 
     painter.save();
     painter.resetTransform();

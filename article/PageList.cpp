@@ -306,8 +306,8 @@ void PageList::replay(QPainter& p, double top, double bottom, double sx, double 
 }
 
 void PageList::paintBand(QImage& image, double sx, double sy, int deviceTop, int spare) const {
-    const int width = std::max(1, static_cast<int>(std::ceil(size_.width() * sx - 1e-9)));
-    const int pageBottom = static_cast<int>(std::ceil(size_.height() * sy - 1e-9));
+    const QSize device = deviceSize(sx, sy);
+    const int width = device.width(), pageBottom = device.height();
     if (image.width() != width || image.format() != QImage::Format_RGB32)
         image = QImage(width, std::max(image.height(), 1), QImage::Format_RGB32);
     const int rows = image.height();
@@ -318,6 +318,11 @@ void PageList::paintBand(QImage& image, double sx, double sy, int deviceTop, int
     // A row of margin each way: a block of a thin line or a smoothed
     // picture edge may reach into the band from a row outside it.
     replay(p, (deviceTop - spare) / sy - 1, (deviceTop - spare + rows) / sy + 1, sx, sy);
+}
+
+QSize PageList::deviceSize(double sx, double sy) const {
+    return {std::max(1, static_cast<int>(std::ceil(size_.width() * sx - 1e-9))),
+            static_cast<int>(std::ceil(size_.height() * sy - 1e-9))};
 }
 
 int PageList::spareRows(double sx, double sy) {

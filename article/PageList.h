@@ -74,6 +74,8 @@ public:
     QImage band(double sx, double sy, int deviceTop, int height) const;
     // The whole page at 1x.
     QImage render() const;
+    // The page's size in device pixels at the scale; at least one column.
+    QSize deviceSize(double sx, double sy) const;
     // Paints a band into an image of the band's rows and spare rows above
     // and below it, keeping the image's memory when its width fits.
     void paintBand(QImage& image, double sx, double sy, int deviceTop, int spare) const;

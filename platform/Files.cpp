@@ -1,11 +1,26 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/Files.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <sys/stat.h>
 
 namespace vellora::platform {
+
+QString programFile(const char* variable, const QString& name, const QString& installedFolder) {
+    const QString set = qEnvironmentVariable(variable);
+    if (!set.isEmpty())
+        return set;
+    const QString dir =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    const QString beside = dir + u'/' + name;
+    if (QFileInfo::exists(beside))
+        return beside;
+    return QDir::cleanPath(dir + u'/' + installedFolder + u'/' + name);
+}
 
 std::optional<QByteArray> readFileUpTo(const QString& path, qint64 maxBytes) {
     QFile f(path);

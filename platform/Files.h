@@ -11,4 +11,9 @@ namespace vellora::platform {
 // than maxBytes.
 std::optional<QByteArray> readFileUpTo(const QString& path, qint64 maxBytes);
 
+// A file that ships with the reader: the one the environment variable names
+// when it is set, else the file beside the program, else the file in the
+// installed folder (relative to the program's folder).
+QString programFile(const char* variable, const QString& name, const QString& installedFolder);
+
 } // namespace vellora::platform

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/linux/HelperArchive.h"
 
-#include <QCoreApplication>
+#include "platform/Files.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -50,15 +51,8 @@ QString partialFile(const QString& target, const QString& name) {
 } // namespace
 
 QString HelperArchive::defaultHelper() {
-    const QString set = qEnvironmentVariable("VELLORA_UNRAR_HELPER");
-    if (!set.isEmpty())
-        return set;
-    const QString dir =
-        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    const QString beside = dir + QStringLiteral("/vellora-unrar");
-    if (QFileInfo(beside).isExecutable())
-        return beside;
-    return QDir::cleanPath(dir + QStringLiteral("/../libexec/vellora/vellora-unrar"));
+    return programFile("VELLORA_UNRAR_HELPER", QStringLiteral("vellora-unrar"),
+                       QStringLiteral("../libexec/vellora"));
 }
 
 HelperArchive::HelperArchive(QString helper) : helper_(std::move(helper)) {}

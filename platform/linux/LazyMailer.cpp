@@ -1,23 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/linux/LazyMailer.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include "platform/Files.h"
+
 #include <QLibrary>
 
 namespace vellora::platform {
 
 QString LazyMailer::defaultModule() {
-    const QString set = qEnvironmentVariable("VELLORA_MAIL_MODULE");
-    if (!set.isEmpty())
-        return set;
-    const QString dir =
-        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    const QString beside = dir + QStringLiteral("/vellora-mail.so");
-    if (QFileInfo::exists(beside))
-        return beside;
-    return QDir::cleanPath(dir + QStringLiteral("/../" VELLORA_MODULE_DIR "/vellora-mail.so"));
+    return programFile("VELLORA_MAIL_MODULE", QStringLiteral("vellora-mail.so"),
+                       QStringLiteral("../" VELLORA_MODULE_DIR));
 }
 
 Mailer::Result LazyMailer::send(const MailDelivery& delivery,

@@ -32,22 +32,7 @@ expect_end "Storno in the sound question" 1
 
 start_reader "$reader" "$issue"
 
-# Left of the article panel the scaled background picture shows, not black.
-centre=0
-for _ in $(seq 40); do
-  import -window root "$work/shot.png" 2>/dev/null || fail "no screenshot"
-  centre=$(convert "$work/shot.png" -crop 1x1+128+384 -format '%[fx:int(255*(r+g+b))]' info:)
-  [ "${centre:-0}" -gt 0 ] && break
-  sleep 0.25
-done
-[ "${centre:-0}" -gt 0 ] || fail "the navigation screen is black"
-
-# The issue's music plays.
-for _ in $(seq 20); do
-  [ "$(loudness)" -gt 100 ] && break
-  sleep 0.25
-done
-[ "$(loudness)" -gt 100 ] || fail "no music in the mix"
+issue_on_screen
 
 # A second reader says so and ends, leaving the first one running.
 first=$pid

@@ -47,6 +47,24 @@ print(int(math.sqrt(sum(x * x for x in s) / n)) if n else 0)
 PY
 }
 
+# The issue on show: left of the article panel the scaled background
+# picture, not black, and the issue's music in the mix.
+issue_on_screen() {
+  local centre=0
+  for _ in $(seq 40); do
+    import -window root "$work/shot.png" 2>/dev/null || fail "no screenshot"
+    centre=$(convert "$work/shot.png" -crop 1x1+128+384 -format '%[fx:int(255*(r+g+b))]' info:)
+    [ "${centre:-0}" -gt 0 ] && break
+    sleep 0.25
+  done
+  [ "${centre:-0}" -gt 0 ] || fail "the navigation screen is black"
+  for _ in $(seq 20); do
+    [ "$(loudness)" -gt 100 ] && break
+    sleep 0.25
+  done
+  [ "$(loudness)" -gt 100 ] || fail "no music in the mix"
+}
+
 # Waits for a window whose title holds the text.
 wait_window() { # title, what
   for _ in $(seq 50); do

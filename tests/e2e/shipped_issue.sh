@@ -10,21 +10,8 @@ issue=$2
 start_x
 start_reader "$reader" "$issue" shipped
 xdotool search --name "Chyba při otevírání archívu" >/dev/null 2>&1 && fail "the pack did not open"
-# What was unpacked shows and plays: the background beside the article
-# panel, and the issue's music.
-centre=0
-for _ in $(seq 40); do
-  import -window root "$work/shot.png" 2>/dev/null || fail "no screenshot"
-  centre=$(convert "$work/shot.png" -crop 1x1+128+384 -format '%[fx:int(255*(r+g+b))]' info:)
-  [ "${centre:-0}" -gt 0 ] && break
-  sleep 0.25
-done
-[ "${centre:-0}" -gt 0 ] || fail "the navigation screen is black"
-for _ in $(seq 20); do
-  [ "$(loudness)" -gt 100 ] && break
-  sleep 0.25
-done
-[ "$(loudness)" -gt 100 ] || fail "no music in the mix"
+# What was unpacked shows and plays.
+issue_on_screen
 for _ in $(seq 20); do
   xdotool key Escape
   for _ in $(seq 5); do
