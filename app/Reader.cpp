@@ -65,6 +65,27 @@ void scaleInterfaceToScreen(QSize screen) {
     QToolTip::setFont(f);
 }
 
+namespace {
+
+// Ends the reader once the first full-screen picture is drawn: the
+// navigation screen, or the intro above it.
+class FirstFrame : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !seen_ && qobject_cast<screen::SceneView*>(watched)) {
+            seen_ = true;
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    bool seen_ = false;
+};
+
+} // namespace
+
 int runReader(config::IssueConfig& issue, screen::CursorTable& cursors, platform::Platform platform,
               Services services, bool firstFrameOnly) {
     auto* splash = new TFrmSplash;
@@ -85,6 +106,8 @@ int runReader(config::IssueConfig& issue, screen::CursorTable& cursors, platform
 
     screen::DXZmenRozliseni(*platform.display, *platform.dialogs);
     services.viewer->ShowIntro();
+    if (auto* intro = dynamic_cast<QWidget*>(services.viewer); intro && intro->isVisible())
+        main.drawWhenUncovered(intro);
 
     if (!main.isVisible()) {
         if (QScreen* screen = main.screen())
@@ -96,9 +119,9 @@ int runReader(config::IssueConfig& issue, screen::CursorTable& cursors, platform
     QObject::connect(splash, &QObject::destroyed, &main, [&main] { main.EndOfStartup(nullptr); });
     splash->deleteLater();
 
+    FirstFrame firstFrame;
     if (firstFrameOnly)
-        QObject::connect(&main, &TForm1::firstFramePainted, &main,
-                         [] { QCoreApplication::exit(0); });
+        QCoreApplication::instance()->installEventFilter(&firstFrame);
 
     // SIGINT, SIGTERM and SIGHUP close the reader properly, so the desktop
     // and the working folder are given back.

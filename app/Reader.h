@@ -13,7 +13,8 @@ namespace vellora::app {
 
 // The process entry after argument parsing: the splash, the nine windows in
 // their order, the end of start-up and the event loop. Returns the exit code.
-// With firstFrameOnly the reader ends as soon as the navigation screen has
+// With firstFrameOnly the reader ends as soon as its first full-screen picture
+// (the navigation screen, or the intro above it) has
 // been drawn once (for start-up measurements).
 // What keeps the reader from starting on the issue, in the reader's words:
 // a path that is no issue, a missing folder, or its Engine.ini (development

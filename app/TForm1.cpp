@@ -81,7 +81,6 @@ TForm1::TForm1(platform::Platform platform, config::IssueConfig& issue,
     setAutoFillBackground(true);
 
     view_ = new screen::SceneView(scene_, cursors_, this);
-    view_->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
@@ -220,7 +219,16 @@ void TForm1::EndOfStartup(QWidget* viewer) {
     }
     QCoreApplication::processEvents();
     panel_->visible = true;
-    view_->update();
+    view_->update(view_->toWidget(panel_->rect));
+}
+
+void TForm1::drawWhenUncovered(QWidget* cover) {
+    if (cover_)
+        cover_->removeEventFilter(this);
+    cover_ = cover;
+    if (cover_)
+        cover_->installEventFilter(this);
+    setUpdatesEnabled(!cover_);
 }
 
 void TForm1::FormKeyPress(QChar key) {
@@ -309,10 +317,8 @@ void TForm1::closeEvent(QCloseEvent* e) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_ && event->type() == QEvent::Paint && !painted_) {
-        painted_ = true;
-        QMetaObject::invokeMethod(this, &TForm1::firstFramePainted, Qt::QueuedConnection);
-    }
+    if (watched == cover_ && event->type() == QEvent::Hide)
+        drawWhenUncovered(nullptr);
     return QWidget::eventFilter(watched, event);
 }
 

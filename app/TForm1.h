@@ -11,6 +11,7 @@
 #include "screen/CursorTable.h"
 #include "screen/Scene.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -66,10 +67,12 @@ public:
 
     QString title() const { return windowTitle(); }
 
-    int ExtractMode = 0;
+    // While another full-screen window of the reader (the intro) lies over
+    // the navigation screen, the screen is not drawn: what the reader sees
+    // first comes up sooner, and the screen is drawn once that window goes.
+    void drawWhenUncovered(QWidget* cover);
 
-signals:
-    void firstFramePainted();
+    int ExtractMode = 0;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -97,7 +100,7 @@ private:
     article::PageBands pageBands_;
     navigation::Navigation nav_;
     bool closed_ = false;
-    bool painted_ = false;
+    QPointer<QWidget> cover_;
 };
 
 } // namespace vellora::app

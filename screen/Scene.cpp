@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <algorithm>
 
 namespace vellora::screen {
 
@@ -131,17 +132,77 @@ void SceneView::paintEvent(QPaintEvent* e) {
         // The bars beside a scene of another shape than the screen.
         for (const QRect& r : beneath - QRegion(scene))
             painter.fillRect(r, Qt::black);
-        painter.save();
-        painter.setClipRegion(beneath);
         if (beneath.intersects(scene)) {
-            toScenePainter(painter);
-            scene_.renderPictures(painter);
+            painter.save();
+            painter.setClipRegion(beneath);
+            paintPictures(painter, beneath);
+            painter.restore();
         }
-        painter.restore();
     }
     painter.setClipRect(e->rect());
     toScenePainter(painter);
     scene_.renderWindows(painter);
+}
+
+// The pictures are drawn from copies made at the size they are shown at,
+// so that a repaint is a copy of pixels and not a filtered scaling of the
+// whole screen.
+void SceneView::paintPictures(QPainter& painter, const QRegion& area) {
+    const QRect scene = sceneRect();
+    std::vector<qint64> shown;
+    const auto draw = [&](const QRect& sceneArea, const QImage& image) {
+        shown.push_back(image.cacheKey());
+        const QRect target = toWidget(sceneArea);
+        if (area.intersects(target))
+            painter.drawImage(target.topLeft(), shownCopy(image, target.size()));
+    };
+    QRegion bare = QRegion(scene);
+    QRect backgroundArea;
+    if (!scene_.background.isNull()) {
+        const QImage& b = scene_.background;
+        backgroundArea = QRect((Scene::kWidth - b.width()) / 2, (Scene::kHeight - b.height()) / 2,
+                               b.width(), b.height());
+        bare -= toWidget(backgroundArea);
+    }
+    for (const QRect& r : bare& area)
+        painter.fillRect(r, Qt::black);
+    if (!backgroundArea.isNull())
+        draw(backgroundArea, scene_.background);
+    for (const auto& c : scene_.controls()) {
+        if (!c->visible || c->windowed)
+            continue;
+        if (c->paint) {
+            painter.save();
+            toScenePainter(painter);
+            c->paint(painter, c->rect);
+            painter.restore();
+        } else if (!c->image.isNull()) {
+            draw(QRect(c->rect.topLeft(), c->image.size()), c->image);
+        }
+    }
+    // Only what is on show is kept: a picture swapped for another (a lit
+    // rubric) is made again when it comes back, which for a control's
+    // picture is cheap.
+    std::erase_if(shownCopies_, [&shown](const ShownCopy& c) {
+        return std::find(shown.begin(), shown.end(), c.key) == shown.end();
+    });
+}
+
+const QImage& SceneView::shownCopy(const QImage& image, QSize size) {
+    const bool fast = image.format() == QImage::Format_RGB32 ||
+                      image.format() == QImage::Format_ARGB32_Premultiplied;
+    if (size == image.size() && fast)
+        return image;
+    for (const ShownCopy& c : shownCopies_)
+        if (c.key == image.cacheKey() && c.image.size() == size)
+            return c.image;
+    QImage copy = size == image.size()
+                      ? image
+                      : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    copy.convertTo(copy.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                          : QImage::Format_RGB32);
+    shownCopies_.push_back({image.cacheKey(), std::move(copy)});
+    return shownCopies_.back().image;
 }
 
 void SceneView::showCursorFor(QPoint p) {

@@ -99,6 +99,14 @@ protected:
 private:
     void showCursorFor(QPoint scenePoint);
     void toScenePainter(QPainter& painter) const;
+    void paintPictures(QPainter& painter, const QRegion& area);
+    const QImage& shownCopy(const QImage& image, QSize size);
+
+    struct ShownCopy {
+        qint64 key;
+        QImage image;
+    };
+    std::vector<ShownCopy> shownCopies_;
 
     Scene& scene_;
     CursorTable& cursors_;
