@@ -14,10 +14,11 @@
 #include "pack/Windows.h"
 #include "platform/linux/HelperArchive.h"
 #include "platform/linux/LazyMailer.h"
+#include "platform/linux/LazySound.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/QtVideoPlayer.h"
-#include "platform/linux/SdlSound.h"
 #include "platform/linux/TtySerialPort.h"
+#include "screen/PictureLoader.h"
 #include "viewer/TFrmPic.h"
 
 #include <QApplication>
@@ -28,60 +29,132 @@
 #include <QScreen>
 #include <QTranslator>
 #include <cstdio>
+#include <functional>
+#include <future>
 
 using namespace vellora;
 
 namespace {
 
+// A window the start does not show, made when it is first opened: making
+// the options, archive, e-mail and phone windows cost a start about 25 ms.
+template <class Window> class MadeOnFirstUse {
+public:
+    explicit MadeOnFirstUse(std::function<std::unique_ptr<Window>()> make)
+        : make_(std::move(make)) {}
+    Window& operator*() {
+        if (!window_)
+            window_ = make_();
+        return *window_;
+    }
+
+private:
+    std::function<std::unique_ptr<Window>()> make_;
+    std::unique_ptr<Window> window_;
+};
+
+class LaterOptionsWindow final : public audio::OptionsWindow {
+public:
+    using Make = std::function<std::unique_ptr<audio::TFrmOption>()>;
+    explicit LaterOptionsWindow(Make make) : window_(std::move(make)) {}
+    void setPositions(int sound, int music) override { (*window_).setPositions(sound, music); }
+    void showModal() override { (*window_).showModal(); }
+
+private:
+    MadeOnFirstUse<audio::TFrmOption> window_;
+};
+
+class LaterArchiveDialog final : public pack::ArchiveDialog {
+public:
+    using Make = std::function<std::unique_ptr<pack::TFrmCopy>()>;
+    explicit LaterArchiveDialog(Make make) : window_(std::move(make)) {}
+    void open(const QString& source, const QString& folder) override {
+        (*window_).open(source, folder);
+    }
+    void showAgain() override { (*window_).showAgain(); }
+
+private:
+    MadeOnFirstUse<pack::TFrmCopy> window_;
+};
+
+struct CommWindowSet {
+    CommWindowSet(const comm::CommContext& context, const config::ProgramSettings& settings,
+                  platform::Mailer& mailer, platform::LinuxPlatform& linux,
+                  platform::SerialPort& port)
+        : email(context, mailer, linux.network, linux.user, settings.smtpHost, settings.smtpPort,
+                settings.smtpRequireTls),
+          phone(context, port, settings.comPorts) {}
+    comm::TFrm_Email email;
+    comm::TFrmTel phone;
+    comm::CommWindows windows{email, phone};
+};
+
+class LaterCommWindows final : public comm::Comm {
+public:
+    using Make = std::function<std::unique_ptr<CommWindowSet>()>;
+    explicit LaterCommWindows(Make make) : set_(std::move(make)) {}
+    void showEmailWindow() override { (*set_).windows.showEmailWindow(); }
+    void showTelephoneWindow() override { (*set_).windows.showTelephoneWindow(); }
+
+private:
+    MadeOnFirstUse<CommWindowSet> set_;
+};
+
 // Everything concrete the reader runs on, built in this one place and handed
 // down. A subsystem joins with its members here and its line in services().
 struct Composition {
-    Composition(const config::StartOptions& options, const config::ProgramSettings& settings)
+    Composition(const config::StartOptions& options, const config::ProgramSettings& settings,
+                bool reading)
         : issue(options.issueDir, options.developMode,
                 config::Codepage(settings.codePage.toLatin1()), linux.preferences),
-          packPassword(settings.packPassword), settings(settings) {
-        soundLibrary.setCdDevice(settings.cdDevice);
+          packPassword(settings.packPassword), settings(settings), soundLibrary(settings.cdDevice) {
+        // The sound device is opened, and the picture readers are loaded,
+        // while the reader makes its windows.
+        if (reading) {
+            soundLibrary.preload();
+            pictureReaders = std::async(std::launch::async, screen::warmUpPictureReaders);
+        }
     }
 
     platform::LinuxPlatform linux;
+    std::future<void> pictureReaders;
     config::IssueConfig issue;
     QByteArray packPassword;
     config::ProgramSettings settings;
     screen::CursorTable cursors;
-    platform::SdlSound soundLibrary;
+    platform::LazySound soundLibrary;
     audio::TFrmCD cd{issue, soundLibrary, linux.dialogs, linux.random, cursors};
     audio::AudioEngine sound{issue, soundLibrary, linux.dialogs, linux.random, cd};
-    std::unique_ptr<audio::TFrmOption> options;
+    std::unique_ptr<LaterOptionsWindow> options;
     platform::HelperArchive rar;
     platform::QtVideoPlayer videoPlayer;
     std::unique_ptr<viewer::TFrmPic> viewer;
     platform::LazyMailer mailer;
     platform::TtySerialPort serialPort;
-    std::unique_ptr<comm::TFrm_Email> email;
-    std::unique_ptr<comm::TFrmTel> phone;
-    std::unique_ptr<comm::CommWindows> commWindows;
+    std::unique_ptr<LaterCommWindows> commWindows;
     std::unique_ptr<pack::Unpacker> unpacker;
     std::unique_ptr<pack::TFrmDekom> progress;
-    std::unique_ptr<pack::TFrmCopy> archiveDialog;
+    std::unique_ptr<LaterArchiveDialog> archiveDialog;
 
     app::Services reader() {
-        options = std::make_unique<audio::TFrmOption>(issue, sound, cursors);
+        options = std::make_unique<LaterOptionsWindow>(
+            [this] { return std::make_unique<audio::TFrmOption>(issue, sound, cursors); });
         sound.setOptionsWindow(options.get());
         unpacker = std::make_unique<pack::Unpacker>(rar, linux.dialogs, linux.shell, linux.desktop,
                                                     packPassword);
         progress = std::make_unique<pack::TFrmDekom>();
-        archiveDialog = std::make_unique<pack::TFrmCopy>(*unpacker, *progress, issue, sound,
-                                                         linux.dialogs, cursors);
+        archiveDialog = std::make_unique<LaterArchiveDialog>([this] {
+            return std::make_unique<pack::TFrmCopy>(*unpacker, *progress, issue, sound,
+                                                    linux.dialogs, cursors);
+        });
         unpacker->setProgressList(progress.get());
         unpacker->setDialog(archiveDialog.get());
         viewer = std::make_unique<viewer::TFrmPic>(issue, sound, cursors, videoPlayer,
                                                    linux.dialogs, linux.desktop);
-        const comm::CommContext context{issue, sound, linux.dialogs, cursors};
-        email = std::make_unique<comm::TFrm_Email>(context, mailer, linux.network, linux.user,
-                                                   settings.smtpHost, settings.smtpPort,
-                                                   settings.smtpRequireTls);
-        phone = std::make_unique<comm::TFrmTel>(context, serialPort, settings.comPorts);
-        commWindows = std::make_unique<comm::CommWindows>(*email, *phone);
+        commWindows = std::make_unique<LaterCommWindows>([this] {
+            const comm::CommContext context{issue, sound, linux.dialogs, cursors};
+            return std::make_unique<CommWindowSet>(context, settings, mailer, linux, serialPort);
+        });
         app::Services s;
         s.comm = commWindows.get();
         s.sound = &sound;
@@ -183,7 +256,8 @@ int main(int argc, char** argv) {
         if (!issueProblem.isEmpty())
             noIssue(issueProblem);
     }
-    Composition root(options, settings);
+    Composition root(options, settings,
+                     !options.issueTool() && !options.headless() && issueProblem.isEmpty());
     if (options.issueTool()) {
         return options.check
                    ? editor::runIssueCheck(options, root.packPassword, root.rar, root.soundLibrary,

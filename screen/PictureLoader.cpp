@@ -97,6 +97,23 @@ Picture decodePicture(const QByteArray& bytes, const QByteArray& format, int fra
     return {image, {}};
 }
 
+void warmUpPictureReaders() {
+    QByteArray jpeg;
+    QBuffer out(&jpeg);
+    out.open(QIODevice::WriteOnly);
+    QImage(8, 8, QImage::Format_RGB32).save(&out, "jpeg");
+    for (const auto& [format, bytes] : {std::pair<QByteArray, QByteArray>{"jpeg", jpeg},
+                                        {"gif", "GIF89a"},
+                                        {"ico", QByteArray(6, '\0')}}) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, format);
+        reader.setDecideFormatFromContent(false);
+        reader.read();
+    }
+}
+
 Picture loadPicture(const QString& path) {
     return load(path, formatFor(QFileInfo(path).suffix()), 0);
 }

@@ -32,6 +32,11 @@ std::vector<QImage> loadGifFrames(const QString& path, int count);
 Picture decodePicture(const QByteArray& bytes, const QByteArray& format, int frame,
                       const QString& name);
 
+// Loads the readers of JPEG, GIF and icon pictures (Qt's plugins and the
+// libraries behind them) and decodes a small picture, so that the first
+// picture of a start costs no more than the next. Safe on any thread.
+void warmUpPictureReaders();
+
 // Pictures larger than this on either side are refused before decoding.
 constexpr int kMaxPictureSide = 16384;
 

@@ -3,6 +3,7 @@
 // real mix goes to a file, which the tests measure.
 #include "SoundAssets.h"
 #include "platform/linux/CueSheet.h"
+#include "platform/linux/LazySound.h"
 #include "platform/linux/SdlSound.h"
 #include "platform/linux/SoundHeader.h"
 #include "support/ScopedEnv.h"
@@ -385,4 +386,43 @@ TEST(SdlSound, ASoundThatWouldDecodeTooLargeIsSilentLikeAMissingOne) {
     const QString fine = r.write("klik.wav", wave(1, 1, 22050, 16, 4410));
     EXPECT_NE(r.lib.sampleLoad(fine), 0u);
     EXPECT_TRUE(platform::SdlSound::decodesAsSound(fine));
+}
+
+// The reader has the sound library from its module, loaded and opened beside
+// the start; without the module it has a device that cannot be opened, which
+// the audio engine reports as it reports any.
+TEST(LazySound, TheModuleOrADeviceThatCannotOpen) {
+    const struct {
+        const char* name;
+        QString module;
+        bool preload;
+        bool works;
+    } cases[] = {
+        {"module, opened beside the start", VELLORA_SOUND_MODULE_FILE, true, true},
+        {"module, loaded on first use", VELLORA_SOUND_MODULE_FILE, false, true},
+        {"no module", QStringLiteral("/nonexistent/vellora-sound.so"), true, false},
+        {"no module, first use", QStringLiteral("/nonexistent/vellora-sound.so"), false, false},
+    };
+    for (const auto& c : cases) {
+        Recorded r;
+        const QString piece = r.write("Hudba_1.dmm", tune(64, 6));
+        platform::LazySound lib(QString(), c.module);
+        if (c.preload)
+            lib.preload();
+        // The editors' check asks without the device open.
+        EXPECT_EQ(lib.decodes(piece, true), c.works) << c.name;
+        EXPECT_EQ(lib.init(), c.works) << c.name;
+        if (!c.works) {
+            EXPECT_EQ(lib.errorCode(), platform::SoundLibrary::kDeviceUnavailable) << c.name;
+            EXPECT_EQ(lib.musicLoad(piece), 0u) << c.name;
+            EXPECT_EQ(lib.errorCode(), platform::SoundLibrary::kLoadFailed) << c.name;
+            continue;
+        }
+        lib.start();
+        const quint32 music = lib.musicLoad(piece);
+        ASSERT_NE(music, 0u) << c.name;
+        ASSERT_TRUE(lib.musicPlay(music)) << c.name;
+        EXPECT_GT(r.listen(200), 500.0) << c.name;
+        lib.free();
+    }
 }

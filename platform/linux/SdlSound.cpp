@@ -6,6 +6,7 @@
 #include "platform/linux/SoundHeader.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QtEndian>
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
@@ -37,6 +38,22 @@ constexpr qint64 kMaxWaveBytes = 16 << 20;
 // claims a very low rate or a long length would take gigabytes. Far above
 // any real event sound.
 constexpr quint64 kMaxDecodedBytes = 64 << 20;
+
+// The music library builds its tables when it opens its first module, which
+// took about 20 ms of the reader's start: an empty module opened with the
+// device does that beside the start, so the first piece loads at once.
+void warmUpModules() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        QByteArray empty(1084 + 64 * 4 * 4, '\0'); // header and one empty pattern
+        empty[950] = 1;                            // one position in the song
+        empty.replace(1080, 4, "M.K.");
+        if (openmpt_module* module = openmpt_module_create_from_memory2(
+                empty.constData(), empty.size(), &openmpt_log_func_silent, nullptr,
+                &openmpt_error_func_ignore, nullptr, nullptr, nullptr, nullptr))
+            openmpt_module_destroy(module);
+    });
+}
 
 } // namespace
 
@@ -125,6 +142,9 @@ SdlSound::~SdlSound() {
 bool SdlSound::init() {
     if (open_)
         return true;
+    // The reader opens the device on a thread that ends soon after; what SDL
+    // keeps for the calling thread is freed only on request.
+    const auto threadData = qScopeGuard([] { SDL_TLSCleanup(); });
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error_ = kDeviceUnavailable;
         return false;
@@ -146,6 +166,7 @@ bool SdlSound::init() {
     open_ = true;
     error_ = 0;
     applySampleVolume();
+    warmUpModules();
     return true;
 }
 

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "platform/linux/LazySound.h"
+
+#include "platform/Files.h"
+
+#include <QLibrary>
+
+namespace vellora::platform {
+
+namespace {
+
+// What the reader has when the module is not there: no device, nothing
+// loads, nothing decodes.
+class NoSound : public SoundLibrary {
+public:
+    bool init() override { return false; }
+    void start() override {}
+    void stop() override {}
+    void free() override {}
+    void setVolumes(int music, int sample) override {
+        if (music >= 0)
+            music_ = std::min(music, 100);
+        if (sample >= 0)
+            sample_ = std::min(sample, 100);
+    }
+    void getVolumes(int& music, int& sample) override {
+        music = music_;
+        sample = sample_;
+    }
+    int errorCode() override { return error_; }
+    quint32 musicLoad(const QString&) override { return failedLoad(); }
+    bool musicPlay(quint32) override { return false; }
+    void musicFree(quint32) override {}
+    bool channelIsActive(quint32) override { return false; }
+    void channelStop(quint32) override {}
+    int channelPosition(quint32) override { return 0; }
+    quint32 sampleLoad(const QString&) override { return failedLoad(); }
+    bool samplePlay(quint32) override { return false; }
+    void sampleFree(quint32) override {}
+    bool cdInit() override { return false; }
+    void cdFree() override {}
+    bool cdPlay(int) override { return false; }
+    QString cdDrive() override { return {}; }
+    bool cdReady(const QString&) override { return false; }
+    bool decodes(const QString&, bool) override { return false; }
+
+private:
+    quint32 failedLoad() {
+        error_ = kLoadFailed;
+        return 0;
+    }
+    int error_ = kDeviceUnavailable;
+    int music_ = 100;
+    int sample_ = 100;
+};
+
+std::unique_ptr<SoundLibrary> load(const QString& module, const QString& cdDevice, bool open) {
+    // The module stays loaded when its QLibrary goes: the library's code
+    // lives in it.
+    QLibrary library(module);
+    using Create = SoundLibrary* (*)(const char* cdDevice);
+    std::unique_ptr<SoundLibrary> lib;
+    if (auto create = reinterpret_cast<Create>(library.resolve("vellora_create_sound")))
+        lib.reset(create(cdDevice.toUtf8().constData()));
+    if (!lib)
+        return std::make_unique<NoSound>();
+    // Opening the device once more later is free; a device that failed
+    // here is tried again then.
+    if (open)
+        lib->init();
+    return lib;
+}
+
+} // namespace
+
+QString LazySound::defaultModule() {
+    return programFile("VELLORA_SOUND_MODULE", QStringLiteral("vellora-sound.so"),
+                       QStringLiteral("../" VELLORA_MODULE_DIR));
+}
+
+LazySound::LazySound(QString cdDevice, QString module)
+    : cdDevice_(std::move(cdDevice)), module_(std::move(module)) {}
+
+LazySound::~LazySound() {
+    if (loading_.valid())
+        loading_.wait();
+}
+
+void LazySound::preload() {
+    if (!lib_ && !loading_.valid())
+        loading_ = std::async(std::launch::async, load, module_, cdDevice_, true);
+}
+
+SoundLibrary& LazySound::lib() {
+    if (!lib_)
+        lib_ = loading_.valid() ? loading_.get() : load(module_, cdDevice_, false);
+    return *lib_;
+}
+
+} // namespace vellora::platform
