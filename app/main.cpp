@@ -15,8 +15,8 @@
 #include "platform/linux/HelperArchive.h"
 #include "platform/linux/LazyMailer.h"
 #include "platform/linux/LazySound.h"
+#include "platform/linux/LazyVideoPlayer.h"
 #include "platform/linux/LinuxPlatform.h"
-#include "platform/linux/QtVideoPlayer.h"
 #include "platform/linux/TtySerialPort.h"
 #include "screen/PictureLoader.h"
 #include "viewer/TFrmPic.h"
@@ -127,7 +127,7 @@ struct Composition {
     audio::AudioEngine sound{issue, soundLibrary, linux.dialogs, linux.random, cd};
     std::unique_ptr<LaterOptionsWindow> options;
     platform::HelperArchive rar;
-    platform::QtVideoPlayer videoPlayer;
+    platform::LazyVideoPlayer videoPlayer;
     std::unique_ptr<viewer::TFrmPic> viewer;
     platform::LazyMailer mailer;
     platform::TtySerialPort serialPort;

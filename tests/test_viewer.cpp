@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/fake/FakePlatform.h"
+#include "platform/linux/LazyVideoPlayer.h"
 #include "platform/linux/QtVideoPlayer.h"
 #include "screen/CursorTable.h"
 #include "support/FakeServices.h"
@@ -271,4 +272,17 @@ TEST(QtVideoPlayer, PlaysAVideoToItsEndAndRefusesWhatIsNone) {
     dir.write("text.avi", "RIFF....AVI not really a video");
     EXPECT_NE(player.open(dir.file("text.avi")), QString());
     EXPECT_NE(player.open(dir.file("missing.avi")), QString());
+}
+
+// Without its module the reader's player opens no video and says why; the
+// module itself plays in the reader's own video test.
+TEST(LazyVideoPlayer, WithoutItsModuleAVideoDoesNotOpen) {
+    TempIssue dir;
+    dir.write("a.avi", "RIFF....AVI ");
+    platform::LazyVideoPlayer player(QStringLiteral("/nonexistent/vellora-video.so"));
+    EXPECT_EQ(player.open(dir.file("a.avi")),
+              QStringLiteral("Video nelze přehrát: chybí modul vellora-video.so"));
+    player.play();
+    EXPECT_EQ(player.mode(), platform::VideoPlayer::Mode::NotReady);
+    player.close();
 }

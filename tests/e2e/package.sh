@@ -14,7 +14,8 @@ deb=$(ls "$1"/vellora_*.deb 2>/dev/null | head -1)
 contents=$(dpkg-deb -c "$deb")
 echo "$contents"
 for f in ./usr/bin/vellora ./usr/libexec/vellora/vellora-unrar ./usr/lib/x86_64-linux-gnu/vellora/vellora-mail.so \
-  ./usr/lib/x86_64-linux-gnu/vellora/vellora-sound.so ./usr/share/applications/vellora.desktop \
+  ./usr/lib/x86_64-linux-gnu/vellora/vellora-sound.so ./usr/lib/x86_64-linux-gnu/vellora/vellora-video.so \
+  ./usr/share/applications/vellora.desktop \
   ./usr/share/icons/hicolor/scalable/apps/vellora.svg ./usr/share/man/man1/vellora.1.gz \
   ./usr/share/mime/packages/vellora.xml ./usr/share/doc/vellora/copyright \
   ./usr/share/doc/vellora/changelog.gz ./usr/share/metainfo/org.example.vellora.metainfo.xml; do
@@ -35,6 +36,7 @@ needed() { objdump -p "$root/$1" | awk '/NEEDED/ {print $2}'; }
 needed usr/bin/vellora | grep -q unrar && { echo "FAIL: the reader links the RAR library"; exit 1; }
 needed usr/bin/vellora | grep -q libcurl && { echo "FAIL: the reader loads libcurl at start"; exit 1; }
 needed usr/bin/vellora | grep -q libSDL2 && { echo "FAIL: the reader loads SDL2 before its first line"; exit 1; }
+needed usr/bin/vellora | grep -q Multimedia && { echo "FAIL: the reader loads Qt Multimedia at start"; exit 1; }
 needed usr/libexec/vellora/vellora-unrar | grep -q libunrar ||
   { echo "FAIL: the helper does not link the RAR library"; exit 1; }
 for program in usr/bin/vellora usr/libexec/vellora/vellora-unrar; do
