@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "config/IssueConfig.h"
 #include "platform/fake/FakePlatform.h"
+#include "tools/bench/DesktopSession.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -85,7 +86,7 @@ BENCHMARK(BM_ReadIniFile)->Repetitions(9)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    const auto app = bench::desktopSession(argc, argv);
     benchmark::Initialize(&argc, argv);
     startupFigures();
     benchmark::RunSpecifiedBenchmarks();

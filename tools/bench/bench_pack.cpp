@@ -7,6 +7,7 @@
 #include "pack/Unpacker.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/linux/HelperArchive.h"
+#include "tools/bench/DesktopSession.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -115,7 +116,7 @@ void shippedStart(const QTemporaryDir& dir, const QString& unrar) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    const auto app = bench::desktopSession(argc, argv);
     QTemporaryDir dir;
     const QByteArray password = "bench-heslo";
     QDir().mkpath(dir.filePath("src/Texts"));
