@@ -68,14 +68,21 @@ void scaleInterfaceToScreen(QSize screen) {
 namespace {
 
 // Ends the reader once the first full-screen picture is drawn: the
-// navigation screen, or the intro above it.
+// navigation screen, or the intro above it. Drawn before the event loop
+// runs, it ends the loop as soon as that starts.
 class FirstFrame : public QObject {
+public:
+    void endLoopIfSeen() {
+        if (seen_)
+            QMetaObject::invokeMethod(
+                qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !seen_ && qobject_cast<screen::SceneView*>(watched)) {
             seen_ = true;
-            QMetaObject::invokeMethod(
-                qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            endLoopIfSeen();
         }
         return false;
     }
@@ -88,6 +95,12 @@ private:
 
 int runReader(config::IssueConfig& issue, screen::CursorTable& cursors, platform::Platform platform,
               Services services, bool firstFrameOnly) {
+    // Watched from the start: the intro may be drawn while the reader still
+    // starts (a nested loop runs while the pack is unpacked).
+    FirstFrame firstFrame;
+    if (firstFrameOnly)
+        QCoreApplication::instance()->installEventFilter(&firstFrame);
+
     auto* splash = new TFrmSplash;
     splash->show();
     QCoreApplication::processEvents();
@@ -119,10 +132,6 @@ int runReader(config::IssueConfig& issue, screen::CursorTable& cursors, platform
     QObject::connect(splash, &QObject::destroyed, &main, [&main] { main.EndOfStartup(nullptr); });
     splash->deleteLater();
 
-    FirstFrame firstFrame;
-    if (firstFrameOnly)
-        QCoreApplication::instance()->installEventFilter(&firstFrame);
-
     // SIGINT, SIGTERM and SIGHUP close the reader properly, so the desktop
     // and the working folder are given back.
     // A question still open must not keep the reader alive: it is answered
@@ -131,6 +140,7 @@ int runReader(config::IssueConfig& issue, screen::CursorTable& cursors, platform
         dialogs->dismissAll();
         QMetaObject::invokeMethod(&main, &QWidget::close, Qt::QueuedConnection);
     });
+    firstFrame.endLoopIfSeen();
     const int status = QCoreApplication::exec();
     platform.termination->watch({});
     return status;

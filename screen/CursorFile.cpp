@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "screen/CursorFile.h"
 
-#include <QBuffer>
-#include <QImageReader>
+#include "screen/PictureLoader.h"
+
 #include <QtEndian>
 
 namespace vellora::screen {
@@ -41,7 +41,7 @@ std::optional<CursorFrame> readIconFile(const QByteArray& b) {
 
     QImage image;
     if (data.startsWith("\x89PNG")) {
-        image = QImage::fromData(data, "PNG");
+        image = decodeAs(data, "png");
     } else {
         QByteArray ico(6 + 16, '\0');
         qToLittleEndian<quint16>(1, ico.data() + 2);
@@ -51,10 +51,7 @@ std::optional<CursorFrame> readIconFile(const QByteArray& b) {
         qToLittleEndian<quint32>(size, ico.data() + 6 + 8);
         qToLittleEndian<quint32>(6 + 16, ico.data() + 6 + 12);
         ico += data;
-        QBuffer buffer(&ico);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "ico");
-        image = reader.read();
+        image = decodeAs(ico, "ico");
     }
     if (image.isNull())
         return std::nullopt;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "screen/Metafile.h"
 
+#include "screen/PictureLoader.h"
+
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
@@ -95,7 +97,7 @@ QImage dib(const char* info, qsizetype infoAndBits) {
     qToLittleEndian<quint32>(offset, word);
     file.append(word, 4);
     file.append(info, infoAndBits);
-    return QImage::fromData(file, "BMP");
+    return decodeAs(file, "bmp");
 }
 
 // The state of a drawing context while a metafile plays.

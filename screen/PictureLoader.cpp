@@ -77,6 +77,7 @@ Picture decodePicture(const QByteArray& bytes, const QByteArray& format, int fra
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setDecideFormatFromContent(false);
+    reader.setAutoDetectImageFormat(false);
     const QSize size = reader.size();
     if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
         return {{},
@@ -97,21 +98,20 @@ Picture decodePicture(const QByteArray& bytes, const QByteArray& format, int fra
     return {image, {}};
 }
 
+QImage decodeAs(const QByteArray& bytes, const QByteArray& format) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 void warmUpPictureReaders() {
-    QByteArray jpeg;
-    QBuffer out(&jpeg);
-    out.open(QIODevice::WriteOnly);
-    QImage(8, 8, QImage::Format_RGB32).save(&out, "jpeg");
-    for (const auto& [format, bytes] : {std::pair<QByteArray, QByteArray>{"jpeg", jpeg},
-                                        {"gif", "GIF89a"},
-                                        {"ico", QByteArray(6, '\0')}}) {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, format);
-        reader.setDecideFormatFromContent(false);
-        reader.read();
-    }
+    // A reader is loaded to be asked; that it finds no picture here is fine.
+    for (const char* format : {"jpeg", "gif", "ico"})
+        decodeAs(QByteArray(16, '\0'), format);
 }
 
 Picture loadPicture(const QString& path) {
@@ -130,6 +130,7 @@ std::vector<QImage> loadGifFrames(const QString& path, int count) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "gif");
     reader.setDecideFormatFromContent(false);
+    reader.setAutoDetectImageFormat(false);
     const QSize size = reader.size();
     if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
         return frames;

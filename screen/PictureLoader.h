@@ -27,14 +27,20 @@ Picture loadGif(const QString& path, int frame = 0);
 // the lit look of rubrics and items. Empty when the file does not load.
 std::vector<QImage> loadGifFrames(const QString& path, int count);
 
+// Every picture is read by its own format's reader only (the readers set
+// neither to decide the format from the content nor to detect it): Qt would
+// otherwise ask every image plugin it has whether it reads the format,
+// loading all of them, TIFF and SVG among them, for the first picture.
+QImage decodeAs(const QByteArray& bytes, const QByteArray& format);
+
 // Decodes a picture already read: format is "bmp", "jpeg", "ico", "gif",
 // "wmf" or "emf"; name is only for the error text.
 Picture decodePicture(const QByteArray& bytes, const QByteArray& format, int frame,
                       const QString& name);
 
 // Loads the readers of JPEG, GIF and icon pictures (Qt's plugins and the
-// libraries behind them) and decodes a small picture, so that the first
-// picture of a start costs no more than the next. Safe on any thread.
+// libraries behind them), so that the first picture of a start costs no more
+// than the next. Safe on any thread.
 void warmUpPictureReaders();
 
 // Pictures larger than this on either side are refused before decoding.
