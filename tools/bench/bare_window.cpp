@@ -3,6 +3,7 @@
 // ending at its first paint.
 #include <QApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -18,6 +19,10 @@ protected:
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Bare w;
+    // As the reader does: without a window manager (Xvfb) nothing would
+    // size a full-screen window, and it would stay small.
+    if (QScreen* screen = w.screen())
+        w.setGeometry(screen->geometry());
     w.showFullScreen();
     return QApplication::exec();
 }
