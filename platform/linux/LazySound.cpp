@@ -54,20 +54,13 @@ private:
     int sample_ = 100;
 };
 
-std::unique_ptr<SoundLibrary> load(const QString& module, const QString& cdDevice, bool open) {
-    // The module stays loaded when its QLibrary goes: the library's code
-    // lives in it.
-    QLibrary library(module);
+std::unique_ptr<SoundLibrary> load(QLibrary& library, const QString& cdDevice) {
     using Create = SoundLibrary* (*)(const char* cdDevice);
     std::unique_ptr<SoundLibrary> lib;
     if (auto create = reinterpret_cast<Create>(library.resolve("vellora_create_sound")))
         lib.reset(create(cdDevice.toUtf8().constData()));
     if (!lib)
         return std::make_unique<NoSound>();
-    // Opening the device once more later is free; a device that failed
-    // here is tried again then.
-    if (open)
-        lib->init();
     return lib;
 }
 
@@ -82,18 +75,42 @@ LazySound::LazySound(QString cdDevice, QString module)
     : cdDevice_(std::move(cdDevice)), module_(std::move(module)) {}
 
 LazySound::~LazySound() {
-    if (loading_.valid())
-        loading_.wait();
+    if (loader_.joinable())
+        loader_.join();
 }
 
 void LazySound::preload() {
-    if (!lib_ && !loading_.valid())
-        loading_ = std::async(std::launch::async, load, module_, cdDevice_, true);
+    if (lib_ || loading_.valid())
+        return;
+    std::promise<std::unique_ptr<SoundLibrary>> loaded;
+    loading_ = loaded.get_future();
+    loader_ =
+        std::thread([module = module_, cdDevice = cdDevice_, loaded = std::move(loaded)]() mutable {
+            // The module stays loaded when its QLibrary goes: the library's
+            // code lives in it.
+            QLibrary library(module);
+            std::unique_ptr<SoundLibrary> lib = load(library, cdDevice);
+            // Opening the device once more later is free; a device that failed
+            // here is tried again then.
+            lib->init();
+            loaded.set_value(std::move(lib));
+            // The music library's tables come after the device, so the reader
+            // waits only for the device; its first piece waits for the rest.
+            using WarmUp = void (*)();
+            if (auto warmUp = reinterpret_cast<WarmUp>(library.resolve("vellora_warm_up_sound")))
+                warmUp();
+        });
 }
 
 SoundLibrary& LazySound::lib() {
-    if (!lib_)
-        lib_ = loading_.valid() ? loading_.get() : load(module_, cdDevice_, false);
+    if (!lib_) {
+        if (loading_.valid()) {
+            lib_ = loading_.get();
+        } else {
+            QLibrary library(module_);
+            lib_ = load(library, cdDevice_);
+        }
+    }
     return *lib_;
 }
 

@@ -6,15 +6,16 @@
 #include <QString>
 #include <future>
 #include <memory>
+#include <thread>
 
 namespace vellora::platform {
 
 // The sound library, from the module vellora-sound. SDL2_mixer and its forty
 // libraries are loaded, and the device opened, on a thread of their own
 // while the reader makes its windows, instead of before the reader's first
-// line runs. Every call waits for that to be done. A missing or broken
-// module is a device that cannot be opened, which the reader reports as it
-// reports any.
+// line runs. Every call waits for the device; the music library's tables
+// are made on that thread after it. A missing or broken module is a device
+// that cannot be opened, which the reader reports as it reports any.
 class LazySound : public SoundLibrary {
 public:
     // VELLORA_SOUND_MODULE when set, else vellora-sound.so beside the
@@ -62,6 +63,7 @@ private:
     QString cdDevice_;
     QString module_;
     std::future<std::unique_ptr<SoundLibrary>> loading_;
+    std::thread loader_;
     std::unique_ptr<SoundLibrary> lib_;
 };
 

@@ -39,10 +39,9 @@ constexpr qint64 kMaxWaveBytes = 16 << 20;
 // any real event sound.
 constexpr quint64 kMaxDecodedBytes = 64 << 20;
 
-// The music library builds its tables when it opens its first module, which
-// took about 20 ms of the reader's start: an empty module opened with the
-// device does that beside the start, so the first piece loads at once.
-void warmUpModules() {
+} // namespace
+
+void SdlSound::warmUp() {
     static std::once_flag once;
     std::call_once(once, [] {
         QByteArray empty(1084 + 64 * 4 * 4, '\0'); // header and one empty pattern
@@ -54,8 +53,6 @@ void warmUpModules() {
             openmpt_module_destroy(module);
     });
 }
-
-} // namespace
 
 // The audio CD: the disc's table of contents, read once when it is opened,
 // and the drive (or the image's files), read by one track's thread at a
@@ -166,7 +163,6 @@ bool SdlSound::init() {
     open_ = true;
     error_ = 0;
     applySampleVolume();
-    warmUpModules();
     return true;
 }
 

@@ -53,6 +53,10 @@ public:
     // Whether the file would load as a music piece or as a sound, without
     // an audio device (for the editors' issue check).
     static bool decodesAsMusic(const QString& path);
+    // The music library builds its tables when it opens its first module
+    // (about 20 ms): an empty module opened ahead of the first piece, on
+    // another thread, makes the first piece load as fast as the next.
+    static void warmUp();
     static bool decodesAsSound(const QString& path);
     bool decodes(const QString& path, bool music) override {
         return music ? decodesAsMusic(path) : decodesAsSound(path);

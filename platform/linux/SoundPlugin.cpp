@@ -9,3 +9,7 @@ vellora_create_sound(const char* cdDevice) {
     sound->setCdDevice(QString::fromUtf8(cdDevice));
     return sound;
 }
+
+extern "C" __attribute__((visibility("default"))) void vellora_warm_up_sound() {
+    vellora::platform::SdlSound::warmUp();
+}
