@@ -108,8 +108,8 @@ struct Composition {
         : issue(options.issueDir, options.developMode,
                 config::Codepage(settings.codePage.toLatin1()), linux.preferences),
           packPassword(settings.packPassword), settings(settings), soundLibrary(settings.cdDevice) {
-        // The sound device is opened, and the picture readers are loaded,
-        // while the reader makes its windows.
+        // The sound library and the picture readers are loaded while the
+        // reader makes its windows.
         if (reading) {
             soundLibrary.preload();
             pictureReaders = std::async(std::launch::async, screen::warmUpPictureReaders);

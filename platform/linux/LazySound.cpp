@@ -89,13 +89,12 @@ void LazySound::preload() {
             // The module stays loaded when its QLibrary goes: the library's
             // code lives in it.
             QLibrary library(module);
-            std::unique_ptr<SoundLibrary> lib = load(library, cdDevice);
-            // Opening the device once more later is free; a device that failed
-            // here is tried again then.
-            lib->init();
-            loaded.set_value(std::move(lib));
-            // The music library's tables come after the device, so the reader
-            // waits only for the device; its first piece waits for the rest.
+            loaded.set_value(load(library, cdDevice));
+            // The device is opened by the reader's own thread: SDL talks to
+            // D-Bus while it opens it, and here that raced with Qt's own
+            // D-Bus thread and could wait for ever. The music library's
+            // tables come after the load, so the reader waits only for the
+            // load; its first piece waits for the rest.
             using WarmUp = void (*)();
             if (auto warmUp = reinterpret_cast<WarmUp>(library.resolve("vellora_warm_up_sound")))
                 warmUp();

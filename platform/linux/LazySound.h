@@ -11,11 +11,11 @@
 namespace vellora::platform {
 
 // The sound library, from the module vellora-sound. SDL2_mixer and its forty
-// libraries are loaded, and the device opened, on a thread of their own
-// while the reader makes its windows, instead of before the reader's first
-// line runs. Every call waits for the device; the music library's tables
-// are made on that thread after it. A missing or broken module is a device
-// that cannot be opened, which the reader reports as it reports any.
+// libraries are loaded on a thread of their own while the reader makes its
+// windows, instead of before the reader's first line runs, and the music
+// library's tables are made there after them. Every call waits for the
+// load. A missing or broken module is a device that cannot be opened,
+// which the reader reports as it reports any.
 class LazySound : public SoundLibrary {
 public:
     // VELLORA_SOUND_MODULE when set, else vellora-sound.so beside the
@@ -25,8 +25,7 @@ public:
     explicit LazySound(QString cdDevice, QString module = defaultModule());
     ~LazySound() override;
 
-    // Starts the load and the device's opening; without it, the first call
-    // loads the module.
+    // Starts the load; without it, the first call loads the module.
     void preload();
 
     bool init() override { return lib().init(); }
