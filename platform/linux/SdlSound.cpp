@@ -139,8 +139,8 @@ SdlSound::~SdlSound() {
 bool SdlSound::init() {
     if (open_)
         return true;
-    // The reader opens the device on a thread that ends soon after; what SDL
-    // keeps for the calling thread is freed only on request.
+    // The thread that opens the device may end long before it is closed;
+    // what SDL keeps for the calling thread is freed only on request.
     const auto threadData = qScopeGuard([] { SDL_TLSCleanup(); });
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error_ = kDeviceUnavailable;
