@@ -129,8 +129,14 @@ int runReader(config::IssueConfig& issue, screen::CursorTable& cursors, platform
     }
 
     splash->hide();
-    QObject::connect(splash, &QObject::destroyed, &main, [&main] { main.EndOfStartup(nullptr); });
-    splash->deleteLater();
+    // The end of start-up runs an event loop of its own, so it comes after
+    // the splash is gone, not from within its destruction: a key released
+    // there (the Enter that answered a start-up question) was delivered to
+    // the half-destroyed splash.
+    QTimer::singleShot(0, &main, [&main, splash] {
+        delete splash;
+        main.EndOfStartup(nullptr);
+    });
 
     // SIGINT, SIGTERM and SIGHUP close the reader properly, so the desktop
     // and the working folder are given back.

@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Starts the real reader on the demo issue in its own X server and checks how
 # it ends: a second reader is refused while it runs, SIGTERM ends it even
-# with a question open, and Esc answered with Yes ends it cleanly. A folder
-# without an issue is refused with a message before anything starts.
+# with a question open, and Esc answered with Yes ends it cleanly. Without a
+# sound device the reader asks: Storno ends it, OK by the keyboard starts it
+# without sound. A folder without an issue is refused with a message before
+# anything starts.
 reader=$1
 issue=$2
 . "$(dirname "$0")/lib.sh"
@@ -29,6 +31,18 @@ click_storno() {
 }
 click_storno "Nemožná inicializace zvukového systému"
 expect_end "Storno in the sound question" 1
+
+# OK by the keyboard in the same question: the reader starts without sound
+# (the Enter's release once reached the splash while it was being destroyed).
+SDL_AUDIODRIVER=no-such-driver "$reader" --issue "$issue" /develope >"$work/reader.log" 2>&1 &
+pid=$!
+wait_window "Nemožná inicializace zvukového systému" "no question without a sound device"
+xdotool key Return
+wait_window "Vellora Multimedia Player" "no intro after OK in the sound question"
+sleep 1
+kill -0 "$pid" 2>/dev/null || fail "the reader ended after OK in the sound question"
+kill -TERM "$pid"
+expect_clean_end "SIGTERM after a start without sound"
 
 start_reader "$reader" "$issue"
 
