@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <algorithm>
 #include <sys/stat.h>
 
@@ -43,6 +44,11 @@ std::optional<QByteArray> readFileUpTo(const QString& path, qint64 maxBytes) {
     if (bytes.size() > maxBytes)
         return std::nullopt;
     return bytes;
+}
+
+QFunctionPointer moduleSymbol(const QString& module, const char* name) {
+    QLibrary library(module);
+    return library.resolve(name);
 }
 
 } // namespace vellora::platform

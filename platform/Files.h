@@ -16,4 +16,12 @@ std::optional<QByteArray> readFileUpTo(const QString& path, qint64 maxBytes);
 // installed folder (relative to the program's folder).
 QString programFile(const char* variable, const QString& name, const QString& installedFolder);
 
+// A function of a module the reader loads only when it needs it (mail,
+// sound, video), or null when the module or the function is missing. The
+// module stays loaded: the function's code lives in it.
+QFunctionPointer moduleSymbol(const QString& module, const char* name);
+template <class Function> Function moduleFunction(const QString& module, const char* name) {
+    return reinterpret_cast<Function>(moduleSymbol(module, name));
+}
+
 } // namespace vellora::platform

@@ -54,6 +54,20 @@ bool bitmapTruncated(const QByteArray& bytes) {
     return bytes.size() < qint64(offset) + stride * std::abs(height);
 }
 
+// A reader of the bytes as the named format only (see decodeAs).
+struct OwnFormatReader {
+    OwnFormatReader(const QByteArray& bytes, const QByteArray& format) {
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        reader.setDevice(&buffer);
+        reader.setFormat(format);
+        reader.setDecideFormatFromContent(false);
+        reader.setAutoDetectImageFormat(false);
+    }
+    QBuffer buffer;
+    QImageReader reader;
+};
+
 Picture load(const QString& path, const QByteArray& format, int frame) {
     const QFileInfo info(path);
     if (format.isEmpty())
@@ -72,12 +86,8 @@ Picture decodePicture(const QByteArray& bytes, const QByteArray& format, int fra
         return loadMetafile(bytes, format == "emf", name);
     if (format == "bmp" && bitmapTruncated(bytes))
         return {{}, QStringLiteral("Obrázek %1 je poškozený").arg(name)};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    reader.setDecideFormatFromContent(false);
-    reader.setAutoDetectImageFormat(false);
+    OwnFormatReader own(bytes, format);
+    QImageReader& reader = own.reader;
     const QSize size = reader.size();
     if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
         return {{},
@@ -99,13 +109,7 @@ Picture decodePicture(const QByteArray& bytes, const QByteArray& format, int fra
 }
 
 QImage decodeAs(const QByteArray& bytes, const QByteArray& format) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    reader.setDecideFormatFromContent(false);
-    reader.setAutoDetectImageFormat(false);
-    return reader.read();
+    return OwnFormatReader(bytes, format).reader.read();
 }
 
 void warmUpPictureReaders() {
@@ -125,12 +129,8 @@ std::vector<QImage> loadGifFrames(const QString& path, int count) {
     const auto bytes = config::readFileUpTo(path, config::limits::kPictureBytes);
     if (!bytes)
         return frames;
-    QBuffer buffer;
-    buffer.setData(*bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "gif");
-    reader.setDecideFormatFromContent(false);
-    reader.setAutoDetectImageFormat(false);
+    OwnFormatReader own(*bytes, "gif");
+    QImageReader& reader = own.reader;
     const QSize size = reader.size();
     if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
         return frames;

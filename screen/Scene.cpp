@@ -41,11 +41,15 @@ void Scene::render(QPainter& painter) const {
     renderWindows(painter);
 }
 
+QRect Scene::backgroundRect() const {
+    return QRect((kWidth - background.width()) / 2, (kHeight - background.height()) / 2,
+                 background.width(), background.height());
+}
+
 void Scene::renderPictures(QPainter& painter) const {
     painter.fillRect(QRect(0, 0, kWidth, kHeight), Qt::black);
     if (!background.isNull())
-        painter.drawImage((kWidth - background.width()) / 2, (kHeight - background.height()) / 2,
-                          background);
+        painter.drawImage(backgroundRect().topLeft(), background);
     renderControls(painter, false);
 }
 
@@ -156,18 +160,13 @@ void SceneView::paintPictures(QPainter& painter, const QRegion& area) {
         if (area.intersects(target))
             painter.drawImage(target.topLeft(), shownCopy(image, target.size()));
     };
-    QRegion bare = QRegion(scene);
-    QRect backgroundArea;
-    if (!scene_.background.isNull()) {
-        const QImage& b = scene_.background;
-        backgroundArea = QRect((Scene::kWidth - b.width()) / 2, (Scene::kHeight - b.height()) / 2,
-                               b.width(), b.height());
-        bare -= toWidget(backgroundArea);
-    }
-    for (const QRect& r : bare& area)
+    QRegion bare(scene);
+    if (!scene_.background.isNull())
+        bare -= toWidget(scene_.backgroundRect());
+    for (const QRect& r : area.intersected(bare))
         painter.fillRect(r, Qt::black);
-    if (!backgroundArea.isNull())
-        draw(backgroundArea, scene_.background);
+    if (!scene_.background.isNull())
+        draw(scene_.backgroundRect(), scene_.background);
     for (const auto& c : scene_.controls()) {
         if (!c->visible || c->windowed)
             continue;

@@ -64,6 +64,8 @@ public:
     // the cursor number.
     void setDefaultCursors(int number);
 
+    // Where the background picture lies: centred at its own size.
+    QRect backgroundRect() const;
     void render(QPainter& painter) const;
     // The background and the picture controls; the windows above them.
     void renderPictures(QPainter& painter) const;

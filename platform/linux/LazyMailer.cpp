@@ -3,8 +3,6 @@
 
 #include "platform/Files.h"
 
-#include <QLibrary>
-
 namespace vellora::platform {
 
 QString LazyMailer::defaultModule() {
@@ -15,11 +13,7 @@ QString LazyMailer::defaultModule() {
 Mailer::Result LazyMailer::send(const MailDelivery& delivery,
                                 const std::function<void()>& connected) {
     std::call_once(loaded_, [this] {
-        // The module stays loaded when its QLibrary goes: the sender's code
-        // lives in it.
-        QLibrary library(module_);
-        using Create = Mailer* (*)();
-        if (auto create = reinterpret_cast<Create>(library.resolve("vellora_create_mailer")))
+        if (auto create = moduleFunction<Mailer* (*)()>(module_, "vellora_create_mailer"))
             mailer_.reset(create());
     });
     return mailer_ ? mailer_->send(delivery, connected) : Result::Failed;

@@ -3,8 +3,6 @@
 
 #include "platform/Files.h"
 
-#include <QLibrary>
-
 namespace vellora::platform {
 
 namespace {
@@ -54,10 +52,10 @@ private:
     int sample_ = 100;
 };
 
-std::unique_ptr<SoundLibrary> load(QLibrary& library, const QString& cdDevice) {
-    using Create = SoundLibrary* (*)(const char* cdDevice);
+std::unique_ptr<SoundLibrary> load(const QString& module, const QString& cdDevice) {
     std::unique_ptr<SoundLibrary> lib;
-    if (auto create = reinterpret_cast<Create>(library.resolve("vellora_create_sound")))
+    if (auto create =
+            moduleFunction<SoundLibrary* (*)(const char*)>(module, "vellora_create_sound"))
         lib.reset(create(cdDevice.toUtf8().constData()));
     if (!lib)
         return std::make_unique<NoSound>();
@@ -86,30 +84,20 @@ void LazySound::preload() {
     loading_ = loaded.get_future();
     loader_ =
         std::thread([module = module_, cdDevice = cdDevice_, loaded = std::move(loaded)]() mutable {
-            // The module stays loaded when its QLibrary goes: the library's
-            // code lives in it.
-            QLibrary library(module);
-            loaded.set_value(load(library, cdDevice));
+            loaded.set_value(load(module, cdDevice));
             // The device is opened by the reader's own thread: SDL talks to
             // D-Bus while it opens it, and here that raced with Qt's own
             // D-Bus thread and could wait for ever. The music library's
             // tables come after the load, so the reader waits only for the
             // load; its first piece waits for the rest.
-            using WarmUp = void (*)();
-            if (auto warmUp = reinterpret_cast<WarmUp>(library.resolve("vellora_warm_up_sound")))
+            if (auto warmUp = moduleFunction<void (*)()>(module, "vellora_warm_up_sound"))
                 warmUp();
         });
 }
 
 SoundLibrary& LazySound::lib() {
-    if (!lib_) {
-        if (loading_.valid()) {
-            lib_ = loading_.get();
-        } else {
-            QLibrary library(module_);
-            lib_ = load(library, cdDevice_);
-        }
-    }
+    if (!lib_)
+        lib_ = loading_.valid() ? loading_.get() : load(module_, cdDevice_);
     return *lib_;
 }
 

@@ -4,7 +4,6 @@
 #include "platform/Files.h"
 
 #include <QFileInfo>
-#include <QLibrary>
 
 namespace vellora::platform {
 
@@ -18,11 +17,8 @@ LazyVideoPlayer::~LazyVideoPlayer() = default;
 QString LazyVideoPlayer::open(const QString& path) {
     if (!tried_) {
         tried_ = true;
-        // The module stays loaded when its QLibrary goes: the player's code
-        // lives in it.
-        QLibrary library(module_);
-        using Create = VideoPlayer* (*)();
-        if (auto create = reinterpret_cast<Create>(library.resolve("vellora_create_video_player")))
+        if (auto create =
+                moduleFunction<VideoPlayer* (*)()>(module_, "vellora_create_video_player"))
             player_.reset(create());
         if (player_) {
             player_->onFrame = [this](const QImage& frame) {
