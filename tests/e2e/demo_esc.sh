@@ -60,23 +60,13 @@ pid=$first
 kill -0 "$pid" 2>/dev/null || fail "the second reader ended the first"
 
 # SIGTERM with Esc's question open: the question goes and the reader ends.
-ask() {
-  for _ in $(seq 20); do
-    xdotool key Escape
-    for _ in $(seq 5); do
-      xdotool search --name "Ukončení diskmagu" >/dev/null 2>&1 && return 0
-      sleep 0.1
-    done
-  done
-  fail "Esc asked nothing"
-}
-ask
+ask_to_end
 kill -TERM "$pid"
 expect_clean_end "SIGTERM with a question open"
 
 # Esc answered with Yes.
 start_reader "$reader" "$issue"
-ask
+ask_to_end
 xdotool key Return
 expect_clean_end "Yes to the question"
 echo "reader ends as it should"

@@ -126,6 +126,19 @@ expect_end() { # what ended it, exit status wanted
 }
 expect_clean_end() { expect_end "$1" 0; }
 
+# Esc until the reader asks whether to end (a key typed while the reader
+# still takes the keyboard may be lost).
+ask_to_end() {
+  for _ in $(seq 20); do
+    xdotool key Escape
+    for _ in $(seq 5); do
+      xdotool search --name "Ukončení diskmagu" >/dev/null 2>&1 && return 0
+      sleep 0.1
+    done
+  done
+  fail "Esc asked nothing"
+}
+
 # Runs a helper (a mail server, a modem) for the test's length.
 helper() { # command...
   "$@" >>"$work/helpers.log" 2>&1 &

@@ -12,14 +12,7 @@ start_reader "$reader" "$issue" shipped
 xdotool search --name "Chyba při otevírání archívu" >/dev/null 2>&1 && fail "the pack did not open"
 # What was unpacked shows and plays.
 issue_on_screen
-for _ in $(seq 20); do
-  xdotool key Escape
-  for _ in $(seq 5); do
-    xdotool search --name "Ukončení diskmagu" >/dev/null 2>&1 && break 2
-    sleep 0.1
-  done
-done
-xdotool search --name "Ukončení diskmagu" >/dev/null 2>&1 || fail "Esc asked nothing"
+ask_to_end
 xdotool key Return
 expect_clean_end "Yes to the question"
 echo "the shipped issue opens through the helper"
