@@ -18,6 +18,7 @@
 #include "platform/linux/LazyVideoPlayer.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/TtySerialPort.h"
+#include "screen/IssueFonts.h"
 #include "screen/PictureLoader.h"
 #include "viewer/TFrmPic.h"
 
@@ -105,7 +106,9 @@ private:
 struct Composition {
     Composition(const config::StartOptions& options, const config::ProgramSettings& settings,
                 bool reading)
-        : issue(options.issueDir, options.developMode,
+        : fonts(reading ? std::async(std::launch::async, screen::warmUpFonts)
+                        : std::future<void>()),
+          issue(options.issueDir, options.developMode,
                 config::Codepage(settings.codePage.toLatin1()), linux.preferences),
           packPassword(settings.packPassword), settings(settings), soundLibrary(settings.cdDevice) {
         // The sound library and the picture readers are loaded while the
@@ -117,6 +120,9 @@ struct Composition {
     }
 
     platform::LinuxPlatform linux;
+    // The font list is read beside the making of the first windows, which
+    // all draw text.
+    std::future<void> fonts;
     std::future<void> pictureReaders;
     config::IssueConfig issue;
     QByteArray packPassword;
@@ -273,7 +279,9 @@ int main(int argc, char** argv) {
                                       platform::MsgButtons::Ok);
         return 1;
     }
-    config::ProgramSettings::rememberIssue(options.issueDir);
+    // Written beside the start: nothing reads the list again in this run.
+    const auto remembered =
+        std::async(std::launch::async, config::ProgramSettings::rememberIssue, options.issueDir);
     config::ReaderLock lock;
     if (!lock.acquire()) {
         root.linux.dialogs.messageBox(QStringLiteral("Diskmag je již spuštěn."), QString(),

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
 
 namespace vellora::screen {
 
@@ -17,6 +19,14 @@ void registerIssueFonts(const config::IssueConfig& issue) {
         dir.entryInfoList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& f : files)
         QFontDatabase::addApplicationFont(f.absoluteFilePath());
+}
+
+void warmUpFonts() {
+    QFontDatabase::families();
+    QFont arial(QStringLiteral("Arial"));
+    arial.setBold(true);
+    for (const QFont& f : {QGuiApplication::font(), arial})
+        QFontMetrics(f).height();
 }
 
 } // namespace vellora::screen

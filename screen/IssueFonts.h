@@ -9,4 +9,8 @@ namespace vellora::screen {
 // articles can name them. Without a Sys folder nothing happens.
 void registerIssueFonts(const config::IssueConfig& issue);
 
+// Reads the system's font list and finds the faces the first windows ask
+// for. Safe on any thread; the first text drawn then skips that work.
+void warmUpFonts();
+
 } // namespace vellora::screen
