@@ -153,9 +153,19 @@ void SceneView::paintEvent(QPaintEvent* e) {
 // whole screen.
 void SceneView::paintPictures(QPainter& painter, const QRegion& area) {
     const QRect scene = sceneRect();
-    std::vector<qint64> shown;
+    shownNow_.clear();
+    // Large copies are made on other threads while this one fills the rest.
+    if (!scene_.background.isNull())
+        startCopy(scene_.background, toWidget(scene_.backgroundRect()).size());
+    for (const auto& c : scene_.controls())
+        if (c->visible && !c->windowed && !c->paint && !c->image.isNull())
+            startCopy(c->image, toWidget(QRect(c->rect.topLeft(), c->image.size())).size());
+    if (expected_) {
+        startCopy(expected_->image, toWidget(QRect(expected_->at, expected_->image.size())).size());
+        expected_.reset();
+    }
     const auto draw = [&](const QRect& sceneArea, const QImage& image) {
-        shown.push_back(image.cacheKey());
+        shownNow_.push_back(image.cacheKey());
         const QRect target = toWidget(sceneArea);
         if (area.intersects(target))
             painter.drawImage(target.topLeft(), shownCopy(image, target.size()));
@@ -182,25 +192,81 @@ void SceneView::paintPictures(QPainter& painter, const QRegion& area) {
     // Only what is on show is kept: a picture swapped for another (a lit
     // rubric) is made again when it comes back, which for a control's
     // picture is cheap.
-    std::erase_if(shownCopies_, [&shown](const ShownCopy& c) {
-        return std::find(shown.begin(), shown.end(), c.key) == shown.end();
-    });
+    const auto gone = [this](const auto& c) {
+        return std::find(shownNow_.begin(), shownNow_.end(), c.key) == shownNow_.end();
+    };
+    std::erase_if(shownCopies_, gone);
+    std::erase_if(making_, gone);
 }
 
-const QImage& SceneView::shownCopy(const QImage& image, QSize size) {
-    const bool fast = image.format() == QImage::Format_RGB32 ||
-                      image.format() == QImage::Format_ARGB32_Premultiplied;
-    if (size == image.size() && fast)
-        return image;
-    for (const ShownCopy& c : shownCopies_)
-        if (c.key == image.cacheKey() && c.image.size() == size)
-            return c.image;
+void SceneView::expectPicture(QPoint sceneTopLeft, const QImage& image) {
+    if (image.isNull())
+        expected_.reset();
+    else
+        expected_ = Expected{sceneTopLeft, image};
+}
+
+void SceneView::drawPicture(QPainter& scenePainter, QPoint sceneTopLeft, const QImage& image) {
+    if (image.isNull())
+        return;
+    shownNow_.push_back(image.cacheKey());
+    const QRect target = toWidget(QRect(sceneTopLeft, image.size()));
+    scenePainter.save();
+    scenePainter.resetTransform();
+    scenePainter.drawImage(target.topLeft(), shownCopy(image, target.size()));
+    scenePainter.restore();
+}
+
+namespace {
+
+QImage makeShownCopy(const QImage& image, QSize size) {
     QImage copy = size == image.size()
                       ? image
                       : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     copy.convertTo(copy.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                           : QImage::Format_RGB32);
-    shownCopies_.push_back({image.cacheKey(), std::move(copy)});
+    return copy;
+}
+
+bool drawnAsItIs(const QImage& image, QSize size) {
+    return size == image.size() && (image.format() == QImage::Format_RGB32 ||
+                                    image.format() == QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
+
+void SceneView::startCopy(const QImage& image, QSize size) {
+    // A small picture is scaled sooner than a thread is started.
+    constexpr qint64 kLarge = 256 * 256;
+    if (drawnAsItIs(image, size) || qint64(size.width()) * size.height() < kLarge)
+        return;
+    const qint64 key = image.cacheKey();
+    const auto same = [&](const auto& c) { return c.key == key && c.size == size; };
+    if (std::any_of(making_.begin(), making_.end(), same))
+        return;
+    for (const ShownCopy& c : shownCopies_)
+        if (c.key == key && c.image.size() == size)
+            return;
+    making_.push_back({key, size, std::async(std::launch::async, makeShownCopy, image, size)});
+}
+
+const QImage& SceneView::shownCopy(const QImage& image, QSize size) {
+    if (drawnAsItIs(image, size))
+        return image;
+    const qint64 key = image.cacheKey();
+    for (const ShownCopy& c : shownCopies_)
+        if (c.key == key && c.image.size() == size)
+            return c.image;
+    QImage copy;
+    const auto making = std::find_if(making_.begin(), making_.end(),
+                                     [&](const auto& c) { return c.key == key && c.size == size; });
+    if (making != making_.end()) {
+        copy = making->copy.get();
+        making_.erase(making);
+    } else {
+        copy = makeShownCopy(image, size);
+    }
+    shownCopies_.push_back({key, std::move(copy)});
     return shownCopies_.back().image;
 }
 

@@ -8,7 +8,9 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vellora::screen {
@@ -90,6 +92,13 @@ public:
     // The widget pixels that show a rectangle of the scene.
     QRect toWidget(const QRect& sceneArea) const;
     int cursorUnderPointer() const { return shownCursor_; }
+    // For a control's paint callback, whose painter works in scene
+    // coordinates: draws a picture at its own size in the scene from a copy
+    // made at the size it is shown at.
+    void drawPicture(QPainter& scenePainter, QPoint sceneTopLeft, const QImage& image);
+    // Tells the view that a paint callback will draw this picture there, so
+    // that its copy is made beside the rest of the next paint.
+    void expectPicture(QPoint sceneTopLeft, const QImage& image);
 
 protected:
     bool event(QEvent* e) override;
@@ -103,12 +112,25 @@ private:
     void toScenePainter(QPainter& painter) const;
     void paintPictures(QPainter& painter, const QRegion& area);
     const QImage& shownCopy(const QImage& image, QSize size);
+    void startCopy(const QImage& image, QSize size);
 
     struct ShownCopy {
         qint64 key;
         QImage image;
     };
     std::vector<ShownCopy> shownCopies_;
+    std::vector<qint64> shownNow_;
+    struct CopyInMaking {
+        qint64 key;
+        QSize size;
+        std::future<QImage> copy;
+    };
+    std::vector<CopyInMaking> making_;
+    struct Expected {
+        QPoint at;
+        QImage image;
+    };
+    std::optional<Expected> expected_;
 
     Scene& scene_;
     CursorTable& cursors_;

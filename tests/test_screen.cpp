@@ -221,6 +221,64 @@ TEST(SceneView, MapsPointerIntoTheScaledScene) {
     }
 }
 
+namespace {
+
+// Left half one colour, right half another: a wrong scale or place shows.
+QImage halves(QSize size, QColor left, QColor right) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(left);
+    QPainter(&image).fillRect(QRect(size.width() / 2, 0, size.width() / 2, size.height()), right);
+    return image;
+}
+
+} // namespace
+
+TEST(SceneView, DrawsPicturesAtTheScreensScale) {
+    // The background fills the scene; a paint callback draws a picture of
+    // 400x300 at (200,150) from a copy made at its shown size, once
+    // announced beforehand (made beside the paint) and once not.
+    for (const bool announced : {true, false}) {
+        screen::Scene scene;
+        scene.background = halves({800, 600}, Qt::red, Qt::green);
+        screen::CursorTable table;
+        screen::SceneView view(scene, table);
+        QImage picture = halves({400, 300}, Qt::blue, Qt::yellow);
+        screen::SceneControl control;
+        control.rect = QRect(0, 0, 800, 600);
+        control.paint = [&](QPainter& p, const QRect&) {
+            view.drawPicture(p, QPoint(200, 150), picture);
+        };
+        scene.add(std::move(control));
+        const struct {
+            QSize widget;
+            QPoint at;
+            QColor expected;
+        } cases[] = {
+            {{800, 600}, {10, 10}, Qt::red},         {{800, 600}, {790, 590}, Qt::green},
+            {{800, 600}, {210, 160}, Qt::blue},      {{800, 600}, {590, 440}, Qt::yellow},
+            {{1920, 1080}, {100, 500}, Qt::black},   {{1920, 1080}, {250, 10}, Qt::red},
+            {{1920, 1080}, {1670, 1070}, Qt::green}, {{1920, 1080}, {620, 290}, Qt::blue},
+            {{1920, 1080}, {1290, 790}, Qt::yellow}, {{1920, 1080}, {590, 280}, Qt::red},
+        };
+        for (const auto& c : cases) {
+            view.resize(c.widget);
+            if (announced)
+                view.expectPicture(QPoint(200, 150), picture);
+            QImage shot(c.widget, QImage::Format_RGB32);
+            view.render(&shot);
+            EXPECT_EQ(QColor(shot.pixel(c.at)), c.expected)
+                << announced << " " << c.widget.width() << " at " << c.at.x() << "," << c.at.y();
+        }
+        // Another picture in its place is shown, not the copy of the last.
+        picture = halves({400, 300}, Qt::cyan, Qt::magenta);
+        if (announced)
+            view.expectPicture(QPoint(200, 150), picture);
+        QImage shot(view.size(), QImage::Format_RGB32);
+        view.render(&shot);
+        EXPECT_EQ(QColor(shot.pixel(620, 290)), QColor(Qt::cyan)) << announced;
+    }
+}
+
 TEST(Metafiles, DrawShapesAtTheirOwnSize) {
     TempIssue issue;
     const std::vector<assets::MetaShape> shapes = {

@@ -18,6 +18,12 @@ namespace vellora::viewer {
 namespace {
 
 const QString kPictures = QStringLiteral("Pictures");
+const QRect kWholeScene(0, 0, screen::Scene::kWidth, screen::Scene::kHeight);
+
+// The picture is centred at its own size, a pixel right and down.
+QPoint pictureTopLeft(const QRect& place, const QImage& picture) {
+    return place.center() - QPoint(picture.width() / 2, picture.height() / 2) + QPoint(1, 1);
+}
 
 } // namespace
 
@@ -37,14 +43,11 @@ TFrmPic::TFrmPic(config::IssueConfig& issue, audio::Sound& sound, screen::Cursor
     // The picture, centred at its own size, with its caption in the corner.
     screen::SceneControl pic;
     pic.name = QStringLiteral("Img_Pic");
-    pic.rect = QRect(0, 0, screen::Scene::kWidth, screen::Scene::kHeight);
+    pic.rect = kWholeScene;
     pic.paint = [this](QPainter& p, const QRect& r) {
         if (videoShown)
             return;
-        if (!picture.isNull())
-            p.drawImage(r.center() - QPoint(picture.width() / 2, picture.height() / 2) +
-                            QPoint(1, 1),
-                        picture);
+        view_->drawPicture(p, pictureTopLeft(r, picture), picture);
         if (!Lbl_Popis.isEmpty()) {
             QFont f(QStringLiteral("Arial"));
             f.setPixelSize(15);
@@ -189,6 +192,7 @@ void TFrmPic::step(int delta) {
         const screen::Picture pic = screen::loadPicture(issue_.dataFile(kPictures, name));
         if (pic.ok()) {
             picture = pic.image;
+            view_->expectPicture(pictureTopLeft(kWholeScene, picture), picture);
         } else {
             picture = QImage();
             dialogs_.messageBox(pic.error, QString(), platform::MsgIcon::Error,
