@@ -148,6 +148,9 @@ int runReader(config::IssueConfig& issue, screen::CursorTable& cursors, platform
     });
     firstFrame.endLoopIfSeen();
     const int status = QCoreApplication::exec();
+    // However the loop ended, the desktop and the working folder are given
+    // back (closing the main window has done so already).
+    main.FormClose();
     platform.termination->watch({});
     return status;
 }

@@ -127,6 +127,21 @@ TEST(SdlSound, APiecePlaysOnceAndEnds) {
     r.lib.free();
 }
 
+TEST(SdlSound, OpensAgainAtOnceAfterClosing) {
+    // Closing lets the device play out on its own; opening again (after a
+    // video gave the sound back) waits for that and then plays.
+    Recorded r;
+    const QString piece = r.write("a.dmm", tune(64, 6));
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(r.lib.init()) << round;
+        r.lib.start();
+        const quint32 music = r.lib.musicLoad(piece);
+        ASSERT_TRUE(r.lib.musicPlay(music)) << round;
+        EXPECT_GT(r.listen(200), 500.0) << round;
+        r.lib.free();
+    }
+}
+
 TEST(SdlSound, BadFilesFailToLoadAndNothingPlays) {
     Recorded r;
     ASSERT_TRUE(r.lib.init());

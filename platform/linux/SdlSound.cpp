@@ -134,11 +134,15 @@ int SdlSound::bufferFrames() {
 
 SdlSound::~SdlSound() {
     free();
+    if (closing_.joinable())
+        closing_.join();
 }
 
 bool SdlSound::init() {
     if (open_)
         return true;
+    if (closing_.joinable())
+        closing_.join();
     // The thread that opens the device may end long before it is closed;
     // what SDL keeps for the calling thread is freed only on request.
     const auto threadData = qScopeGuard([] { SDL_TLSCleanup(); });
@@ -199,9 +203,12 @@ void SdlSound::free() {
     for (auto& [handle, module] : modules_)
         openmpt_module_destroy(module);
     modules_.clear();
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     open_ = false;
+    closing_ = std::thread([] {
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_TLSCleanup();
+    });
 }
 
 void SdlSound::setVolumes(int music, int sample) {

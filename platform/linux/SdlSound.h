@@ -94,6 +94,9 @@ private:
     void applySampleVolume();
 
     bool open_ = false;
+    // Closing waits while the device plays out what it holds: the reader
+    // goes on meanwhile, and the next opening waits for the close to end.
+    std::thread closing_;
     int error_ = 0;
     int sampleVolume_ = 100;
     quint32 nextHandle_ = 1;
