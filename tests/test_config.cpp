@@ -9,6 +9,7 @@
 #include "config/ShellTarget.h"
 #include "config/Text.h"
 #include "config/WorkFolder.h"
+#include "platform/Files.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "support/ScopedEnv.h"
@@ -300,6 +301,15 @@ TEST(SettingsPreferences, StoresStringsUnderTheReadersKey) {
     store.write(QStringLiteral("Music"), QStringLiteral("CD"));
     EXPECT_EQ(store.read(QStringLiteral("Music")), QStringLiteral("CD"));
     EXPECT_TRUE(QFile::exists(home.path() + "/Mossbridge/RuzoRav Uzerov.conf"));
+}
+
+// The on-line state lives in a module loaded on the first question; the
+// reader asks it before web links and letters.
+TEST(LinuxNetwork, AsksItsModuleAndCountsUnknownAsOnLine) {
+    EXPECT_TRUE(platform::moduleFunction<bool (*)()>(QStringLiteral(VELLORA_NETWORK_MODULE),
+                                                     "vellora_network_connected"));
+    EXPECT_TRUE(
+        platform::LinuxNetwork(QStringLiteral("/nonexistent/vellora-network.so")).connected());
 }
 
 TEST(ProgramSettings, EnvironmentOverridesTheFile) {

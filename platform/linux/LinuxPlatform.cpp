@@ -2,6 +2,7 @@
 #include "platform/linux/LinuxPlatform.h"
 
 #include "platform/AppTitle.h"
+#include "platform/Files.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -10,7 +11,6 @@
 #include <QFileDialog>
 #include <QLocale>
 #include <QMessageBox>
-#include <QNetworkInformation>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QScreen>
@@ -354,11 +354,16 @@ bool LinuxShell::open(const QUrl& target, bool) {
     return QDesktopServices::openUrl(target);
 }
 
+QString LinuxNetwork::defaultModule() {
+    return programFile("VELLORA_NETWORK_MODULE", QStringLiteral("vellora-network.so"),
+                       QStringLiteral("../" VELLORA_MODULE_DIR));
+}
+
 bool LinuxNetwork::connected() {
-    if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend())
-        return true;
-    const auto* info = QNetworkInformation::instance();
-    return !info || info->reachability() != QNetworkInformation::Reachability::Disconnected;
+    // Without the module the state is unknown, and unknown is not off line:
+    // the link or the letter is tried and fails on its own if it must.
+    const auto query = moduleFunction<bool (*)()>(module_, "vellora_network_connected");
+    return !query || query();
 }
 
 std::vector<DisplayMode> LinuxDisplay::modes() {

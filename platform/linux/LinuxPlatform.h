@@ -119,9 +119,18 @@ public:
     bool open(const QUrl& target, bool maximised) override;
 };
 
+// Asks the module vellora-network, loaded on the first question.
 class LinuxNetwork : public Network {
 public:
+    // VELLORA_NETWORK_MODULE when set, else vellora-network.so beside the
+    // program, else in the package's module folder beside the program's.
+    static QString defaultModule();
+
+    explicit LinuxNetwork(QString module = defaultModule()) : module_(std::move(module)) {}
     bool connected() override;
+
+private:
+    QString module_;
 };
 
 class LinuxRandom : public Random {
