@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QToolTip>
 #include <algorithm>
+#include <utility>
 
 namespace vellora::screen {
 
@@ -148,6 +149,40 @@ void SceneView::paintEvent(QPaintEvent* e) {
     scene_.renderWindows(painter);
 }
 
+namespace {
+
+// A copy made larger is drawn into the spare's memory when it fits: a
+// fresh screen-sized bitmap costs more in page faults than the scaling.
+QImage makeShownCopy(const QImage& image, QSize size, QImage spare) {
+    const QImage::Format format =
+        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (size == image.size())
+        return image.convertToFormat(format);
+    if (size.width() < image.width() || size.height() < image.height())
+        return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(format);
+    QImage copy =
+        spare.size() == size && spare.format() == format ? std::move(spare) : QImage(size, format);
+    QPainter p(&copy);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(QPoint(), size), image);
+    return copy;
+}
+
+// A small picture is scaled sooner than a thread is started, and its
+// memory is not worth keeping.
+bool isLarge(QSize size) {
+    return qint64(size.width()) * size.height() >= 256 * 256;
+}
+
+bool drawnAsItIs(const QImage& image, QSize size) {
+    return size == image.size() && (image.format() == QImage::Format_RGB32 ||
+                                    image.format() == QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
+
 // The pictures are drawn from copies made at the size they are shown at,
 // so that a repaint is a copy of pixels and not a filtered scaling of the
 // whole screen.
@@ -195,6 +230,9 @@ void SceneView::paintPictures(QPainter& painter, const QRegion& area) {
     const auto gone = [this](const auto& c) {
         return std::find(shownNow_.begin(), shownNow_.end(), c.key) == shownNow_.end();
     };
+    for (ShownCopy& c : shownCopies_)
+        if (gone(c) && isLarge(c.image.size()))
+            spare_ = std::move(c.image);
     std::erase_if(shownCopies_, gone);
     std::erase_if(making_, gone);
 }
@@ -217,28 +255,8 @@ void SceneView::drawPicture(QPainter& scenePainter, QPoint sceneTopLeft, const Q
     scenePainter.restore();
 }
 
-namespace {
-
-QImage makeShownCopy(const QImage& image, QSize size) {
-    QImage copy = size == image.size()
-                      ? image
-                      : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    copy.convertTo(copy.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                          : QImage::Format_RGB32);
-    return copy;
-}
-
-bool drawnAsItIs(const QImage& image, QSize size) {
-    return size == image.size() && (image.format() == QImage::Format_RGB32 ||
-                                    image.format() == QImage::Format_ARGB32_Premultiplied);
-}
-
-} // namespace
-
 void SceneView::startCopy(const QImage& image, QSize size) {
-    // A small picture is scaled sooner than a thread is started.
-    constexpr qint64 kLarge = 256 * 256;
-    if (drawnAsItIs(image, size) || qint64(size.width()) * size.height() < kLarge)
+    if (drawnAsItIs(image, size) || !isLarge(size))
         return;
     const qint64 key = image.cacheKey();
     const auto same = [&](const auto& c) { return c.key == key && c.size == size; };
@@ -247,7 +265,9 @@ void SceneView::startCopy(const QImage& image, QSize size) {
     for (const ShownCopy& c : shownCopies_)
         if (c.key == key && c.image.size() == size)
             return;
-    making_.push_back({key, size, std::async(std::launch::async, makeShownCopy, image, size)});
+    making_.push_back({key, size,
+                       std::async(std::launch::async, makeShownCopy, image, size,
+                                  std::exchange(spare_, QImage()))});
 }
 
 const QImage& SceneView::shownCopy(const QImage& image, QSize size) {
@@ -264,7 +284,7 @@ const QImage& SceneView::shownCopy(const QImage& image, QSize size) {
         copy = making->copy.get();
         making_.erase(making);
     } else {
-        copy = makeShownCopy(image, size);
+        copy = makeShownCopy(image, size, std::exchange(spare_, QImage()));
     }
     shownCopies_.push_back({key, std::move(copy)});
     return shownCopies_.back().image;

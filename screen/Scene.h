@@ -131,6 +131,8 @@ private:
         QImage image;
     };
     std::optional<Expected> expected_;
+    // The bitmap of the last large copy that went out of sight.
+    QImage spare_;
 
     Scene& scene_;
     CursorTable& cursors_;

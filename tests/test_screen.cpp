@@ -269,13 +269,19 @@ TEST(SceneView, DrawsPicturesAtTheScreensScale) {
             EXPECT_EQ(QColor(shot.pixel(c.at)), c.expected)
                 << announced << " " << c.widget.width() << " at " << c.at.x() << "," << c.at.y();
         }
-        // Another picture in its place is shown, not the copy of the last.
-        picture = halves({400, 300}, Qt::cyan, Qt::magenta);
-        if (announced)
-            view.expectPicture(QPoint(200, 150), picture);
-        QImage shot(view.size(), QImage::Format_RGB32);
-        view.render(&shot);
-        EXPECT_EQ(QColor(shot.pixel(620, 290)), QColor(Qt::cyan)) << announced;
+        // Other pictures in its place are shown, not the copy of the last,
+        // also once they are drawn into the memory of a copy gone from view.
+        for (const auto& [left, right] : {std::pair{Qt::cyan, Qt::magenta},
+                                          {Qt::white, Qt::darkGreen},
+                                          {Qt::gray, Qt::darkRed}}) {
+            picture = halves({400, 300}, left, right);
+            if (announced)
+                view.expectPicture(QPoint(200, 150), picture);
+            QImage shot(view.size(), QImage::Format_RGB32);
+            view.render(&shot);
+            EXPECT_EQ(QColor(shot.pixel(620, 290)), QColor(left)) << announced;
+            EXPECT_EQ(QColor(shot.pixel(1290, 790)), QColor(right)) << announced;
+        }
     }
 }
 

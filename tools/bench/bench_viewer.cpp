@@ -53,6 +53,9 @@ void pictureStep(const QTemporaryDir& dir) {
     // issue's own pictures are loaded at start): one picture is loaded
     // first, outside the measured steps.
     screen::loadPicture(dir.filePath("Pictures/" + names.front()));
+    // The frame stands for the window's backing store, which a running
+    // reader has drawn into before any show opens.
+    frame.fill(Qt::black);
     std::vector<double> ms;
     for (int round = 0; round < 3; ++round) {
         pic.setPicList(names);
