@@ -28,6 +28,11 @@ start_x() {
   # reader the developer runs.
   export XDG_RUNTIME_DIR=$work/run
   mkdir -m 700 "$XDG_RUNTIME_DIR"
+  # No session bus, as on a desktop without one, but without asking
+  # dbus-launch to start one: that fork, made beside the reader's other
+  # threads, could hang in the child on a lock of the sanitizers' allocator
+  # and leave the reader waiting on it for ever.
+  export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-session-bus
   # The reader's sound goes to a file: SDL's disk driver writes the real mix.
   export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/mix.raw
 }
