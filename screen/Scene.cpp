@@ -259,27 +259,33 @@ void SceneView::startCopy(const QImage& image, QSize size) {
     if (drawnAsItIs(image, size) || !isLarge(size))
         return;
     const qint64 key = image.cacheKey();
-    const auto same = [&](const auto& c) { return c.key == key && c.size == size; };
-    if (std::any_of(making_.begin(), making_.end(), same))
+    if (findCopy(key, size) || findMaking(key, size) != making_.end())
         return;
-    for (const ShownCopy& c : shownCopies_)
-        if (c.key == key && c.image.size() == size)
-            return;
     making_.push_back({key, size,
                        std::async(std::launch::async, makeShownCopy, image, size,
                                   std::exchange(spare_, QImage()))});
+}
+
+const SceneView::ShownCopy* SceneView::findCopy(qint64 key, QSize size) const {
+    const auto c = std::find_if(shownCopies_.begin(), shownCopies_.end(), [&](const auto& c) {
+        return c.key == key && c.image.size() == size;
+    });
+    return c == shownCopies_.end() ? nullptr : &*c;
+}
+
+std::vector<SceneView::CopyInMaking>::iterator SceneView::findMaking(qint64 key, QSize size) {
+    return std::find_if(making_.begin(), making_.end(),
+                        [&](const auto& c) { return c.key == key && c.size == size; });
 }
 
 const QImage& SceneView::shownCopy(const QImage& image, QSize size) {
     if (drawnAsItIs(image, size))
         return image;
     const qint64 key = image.cacheKey();
-    for (const ShownCopy& c : shownCopies_)
-        if (c.key == key && c.image.size() == size)
-            return c.image;
+    if (const ShownCopy* made = findCopy(key, size))
+        return made->image;
     QImage copy;
-    const auto making = std::find_if(making_.begin(), making_.end(),
-                                     [&](const auto& c) { return c.key == key && c.size == size; });
+    const auto making = findMaking(key, size);
     if (making != making_.end()) {
         copy = making->copy.get();
         making_.erase(making);

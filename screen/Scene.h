@@ -131,6 +131,8 @@ private:
         QImage image;
     };
     std::optional<Expected> expected_;
+    const ShownCopy* findCopy(qint64 key, QSize size) const;
+    std::vector<CopyInMaking>::iterator findMaking(qint64 key, QSize size);
     // The bitmap of the last large copy that went out of sight.
     QImage spare_;
 

@@ -86,8 +86,8 @@ void LazySound::preload() {
         std::thread([module = module_, cdDevice = cdDevice_, loaded = std::move(loaded)]() mutable {
             loaded.set_value(load(module, cdDevice));
             // The device is opened by the reader's own thread: SDL talks to
-            // D-Bus while it opens it, and here that raced with Qt's own
-            // D-Bus thread and could wait for ever. The music library's
+            // D-Bus while it opens it, and opened here that start was seen
+            // to wait for ever under load. The music library's
             // tables come after the load, so the reader waits only for the
             // load; its first piece waits for the rest.
             if (auto warmUp = moduleFunction<void (*)()>(module, "vellora_warm_up_sound"))
