@@ -153,20 +153,21 @@ namespace {
 
 // A copy made larger is drawn into the spare's memory when it fits: a
 // fresh screen-sized bitmap costs more in page faults than the scaling.
-QImage makeShownCopy(const QImage& image, QSize size, QImage spare) {
+QImage makeShownCopy(const QImage& image, QRect source, QSize size, QImage spare) {
+    const QImage part = source == image.rect() ? image : image.copy(source);
     const QImage::Format format =
-        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-    if (size == image.size())
-        return image.convertToFormat(format);
-    if (size.width() < image.width() || size.height() < image.height())
-        return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        part.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (size == part.size())
+        return part.convertToFormat(format);
+    if (size.width() < part.width() || size.height() < part.height())
+        return part.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
             .convertToFormat(format);
     QImage copy =
         spare.size() == size && spare.format() == format ? std::move(spare) : QImage(size, format);
     QPainter p(&copy);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRect(QPoint(), size), image);
+    p.drawImage(QRect(QPoint(), size), part);
     return copy;
 }
 
@@ -176,12 +177,21 @@ bool isLarge(QSize size) {
     return qint64(size.width()) * size.height() >= 256 * 256;
 }
 
-bool drawnAsItIs(const QImage& image, QSize size) {
-    return size == image.size() && (image.format() == QImage::Format_RGB32 ||
-                                    image.format() == QImage::Format_ARGB32_Premultiplied);
+bool drawnAsItIs(const QImage& image, QRect source, QSize size) {
+    return source == image.rect() && size == image.size() &&
+           (image.format() == QImage::Format_RGB32 ||
+            image.format() == QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace
+
+SceneView::Placement SceneView::place(QPoint sceneTopLeft, QSize imageSize) const {
+    const QRect inScene =
+        QRect(sceneTopLeft, imageSize).intersected(QRect(0, 0, Scene::kWidth, Scene::kHeight));
+    if (inScene.isEmpty())
+        return {};
+    return {inScene.translated(-sceneTopLeft), toWidget(inScene)};
+}
 
 // The pictures are drawn from copies made at the size they are shown at,
 // so that a repaint is a copy of pixels and not a filtered scaling of the
@@ -191,19 +201,19 @@ void SceneView::paintPictures(QPainter& painter, const QRegion& area) {
     shownNow_.clear();
     // Large copies are made on other threads while this one fills the rest.
     if (!scene_.background.isNull())
-        startCopy(scene_.background, toWidget(scene_.backgroundRect()).size());
+        startCopy(scene_.background, scene_.backgroundRect().topLeft());
     for (const auto& c : scene_.controls())
         if (c->visible && !c->windowed && !c->paint && !c->image.isNull())
-            startCopy(c->image, toWidget(QRect(c->rect.topLeft(), c->image.size())).size());
+            startCopy(c->image, c->rect.topLeft());
     if (expected_) {
-        startCopy(expected_->image, toWidget(QRect(expected_->at, expected_->image.size())).size());
+        startCopy(expected_->image, expected_->at);
         expected_.reset();
     }
-    const auto draw = [&](const QRect& sceneArea, const QImage& image) {
+    const auto draw = [&](QPoint sceneTopLeft, const QImage& image) {
         shownNow_.push_back(image.cacheKey());
-        const QRect target = toWidget(sceneArea);
-        if (area.intersects(target))
-            painter.drawImage(target.topLeft(), shownCopy(image, target.size()));
+        const Placement at = place(sceneTopLeft, image.size());
+        if (area.intersects(at.target))
+            painter.drawImage(at.target.topLeft(), shownCopy(image, at));
     };
     QRegion bare(scene);
     if (!scene_.background.isNull())
@@ -211,7 +221,7 @@ void SceneView::paintPictures(QPainter& painter, const QRegion& area) {
     for (const QRect& r : area.intersected(bare))
         painter.fillRect(r, Qt::black);
     if (!scene_.background.isNull())
-        draw(scene_.backgroundRect(), scene_.background);
+        draw(scene_.backgroundRect().topLeft(), scene_.background);
     for (const auto& c : scene_.controls()) {
         if (!c->visible || c->windowed)
             continue;
@@ -221,7 +231,7 @@ void SceneView::paintPictures(QPainter& painter, const QRegion& area) {
             c->paint(painter, c->rect);
             painter.restore();
         } else if (!c->image.isNull()) {
-            draw(QRect(c->rect.topLeft(), c->image.size()), c->image);
+            draw(c->rect.topLeft(), c->image);
         }
     }
     // Only what is on show is kept: a picture swapped for another (a lit
@@ -248,51 +258,57 @@ void SceneView::drawPicture(QPainter& scenePainter, QPoint sceneTopLeft, const Q
     if (image.isNull())
         return;
     shownNow_.push_back(image.cacheKey());
-    const QRect target = toWidget(QRect(sceneTopLeft, image.size()));
+    const Placement at = place(sceneTopLeft, image.size());
+    if (at.target.isEmpty())
+        return;
     scenePainter.save();
     scenePainter.resetTransform();
-    scenePainter.drawImage(target.topLeft(), shownCopy(image, target.size()));
+    scenePainter.drawImage(at.target.topLeft(), shownCopy(image, at));
     scenePainter.restore();
 }
 
-void SceneView::startCopy(const QImage& image, QSize size) {
-    if (drawnAsItIs(image, size) || !isLarge(size))
+void SceneView::startCopy(const QImage& image, QPoint sceneTopLeft) {
+    const Placement at = place(sceneTopLeft, image.size());
+    if (at.target.isEmpty() || drawnAsItIs(image, at.source, at.target.size()) ||
+        !isLarge(at.target.size()))
         return;
     const qint64 key = image.cacheKey();
-    if (findCopy(key, size) || findMaking(key, size) != making_.end())
+    if (findCopy(key, at) || findMaking(key, at) != making_.end())
         return;
-    making_.push_back({key, size,
-                       std::async(std::launch::async, makeShownCopy, image, size,
-                                  std::exchange(spare_, QImage()))});
+    making_.push_back({key, at.source, at.target.size(),
+                       std::async(std::launch::async, makeShownCopy, image, at.source,
+                                  at.target.size(), std::exchange(spare_, QImage()))});
 }
 
-const SceneView::ShownCopy* SceneView::findCopy(qint64 key, QSize size) const {
+const SceneView::ShownCopy* SceneView::findCopy(qint64 key, const Placement& at) const {
     const auto c = std::find_if(shownCopies_.begin(), shownCopies_.end(), [&](const auto& c) {
-        return c.key == key && c.image.size() == size;
+        return c.key == key && c.source == at.source && c.image.size() == at.target.size();
     });
     return c == shownCopies_.end() ? nullptr : &*c;
 }
 
-std::vector<SceneView::CopyInMaking>::iterator SceneView::findMaking(qint64 key, QSize size) {
-    return std::find_if(making_.begin(), making_.end(),
-                        [&](const auto& c) { return c.key == key && c.size == size; });
+std::vector<SceneView::CopyInMaking>::iterator SceneView::findMaking(qint64 key,
+                                                                     const Placement& at) {
+    return std::find_if(making_.begin(), making_.end(), [&](const auto& c) {
+        return c.key == key && c.source == at.source && c.size == at.target.size();
+    });
 }
 
-const QImage& SceneView::shownCopy(const QImage& image, QSize size) {
-    if (drawnAsItIs(image, size))
+const QImage& SceneView::shownCopy(const QImage& image, const Placement& at) {
+    if (drawnAsItIs(image, at.source, at.target.size()))
         return image;
     const qint64 key = image.cacheKey();
-    if (const ShownCopy* made = findCopy(key, size))
+    if (const ShownCopy* made = findCopy(key, at))
         return made->image;
     QImage copy;
-    const auto making = findMaking(key, size);
+    const auto making = findMaking(key, at);
     if (making != making_.end()) {
         copy = making->copy.get();
         making_.erase(making);
     } else {
-        copy = makeShownCopy(image, size, std::exchange(spare_, QImage()));
+        copy = makeShownCopy(image, at.source, at.target.size(), std::exchange(spare_, QImage()));
     }
-    shownCopies_.push_back({key, std::move(copy)});
+    shownCopies_.push_back({key, at.source, std::move(copy)});
     return shownCopies_.back().image;
 }
 

@@ -111,17 +111,27 @@ private:
     void showCursorFor(QPoint scenePoint);
     void toScenePainter(QPainter& painter) const;
     void paintPictures(QPainter& painter, const QRegion& area);
-    const QImage& shownCopy(const QImage& image, QSize size);
-    void startCopy(const QImage& image, QSize size);
+    // The part of a picture at its own size in the scene that lies inside
+    // the scene, and the widget pixels that part fills: a copy is made of
+    // that part only, however large the picture.
+    struct Placement {
+        QRect source;
+        QRect target;
+    };
+    Placement place(QPoint sceneTopLeft, QSize imageSize) const;
+    const QImage& shownCopy(const QImage& image, const Placement& at);
+    void startCopy(const QImage& image, QPoint sceneTopLeft);
 
     struct ShownCopy {
         qint64 key;
+        QRect source;
         QImage image;
     };
     std::vector<ShownCopy> shownCopies_;
     std::vector<qint64> shownNow_;
     struct CopyInMaking {
         qint64 key;
+        QRect source;
         QSize size;
         std::future<QImage> copy;
     };
@@ -131,8 +141,8 @@ private:
         QImage image;
     };
     std::optional<Expected> expected_;
-    const ShownCopy* findCopy(qint64 key, QSize size) const;
-    std::vector<CopyInMaking>::iterator findMaking(qint64 key, QSize size);
+    const ShownCopy* findCopy(qint64 key, const Placement& at) const;
+    std::vector<CopyInMaking>::iterator findMaking(qint64 key, const Placement& at);
     // The bitmap of the last large copy that went out of sight.
     QImage spare_;
 

@@ -285,6 +285,39 @@ TEST(SceneView, DrawsPicturesAtTheScreensScale) {
     }
 }
 
+TEST(SceneView, PicturesLargerThanTheSceneShowTheirPartInIt) {
+    // 6000 pixels wide, blue then yellow from its middle, placed so that its
+    // middle falls at the scene's x 400: as a picture control and drawn by a
+    // paint callback, the copy holds only the part inside the scene.
+    const QImage wide = halves({6000, 600}, Qt::blue, Qt::yellow);
+    for (const bool byCallback : {false, true}) {
+        screen::Scene scene;
+        screen::CursorTable table;
+        screen::SceneView view(scene, table);
+        screen::SceneControl control;
+        control.rect = QRect(-2600, 0, 6000, 600);
+        if (byCallback)
+            control.paint = [&](QPainter& p, const QRect& r) {
+                view.drawPicture(p, r.topLeft(), wide);
+            };
+        else
+            control.image = wide;
+        scene.add(std::move(control));
+        const struct {
+            QSize widget;
+            int blueX, yellowX;
+        } cases[] = {{{800, 600}, 390, 410}, {{1920, 1080}, 950, 970}};
+        for (const auto& c : cases) {
+            view.resize(c.widget);
+            QImage shot(c.widget, QImage::Format_RGB32);
+            view.render(&shot);
+            const int y = c.widget.height() / 2;
+            EXPECT_EQ(QColor(shot.pixel(c.blueX, y)), QColor(Qt::blue)) << byCallback;
+            EXPECT_EQ(QColor(shot.pixel(c.yellowX, y)), QColor(Qt::yellow)) << byCallback;
+        }
+    }
+}
+
 TEST(Metafiles, DrawShapesAtTheirOwnSize) {
     TempIssue issue;
     const std::vector<assets::MetaShape> shapes = {
