@@ -80,7 +80,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !seen_ && qobject_cast<screen::SceneView*>(watched)) {
+        auto* view = qobject_cast<screen::SceneView*>(watched);
+        if (event->type() == QEvent::Paint && !seen_ && view && !view->covered()) {
             seen_ = true;
             endLoopIfSeen();
         }
@@ -118,15 +119,16 @@ int runReader(config::IssueConfig& issue, screen::CursorTable& cursors, platform
     services.cd->StartCD();
 
     screen::DXZmenRozliseni(*platform.display, *platform.dialogs);
+    // The intro is the one window on screen until it goes: a compositor
+    // that maps windows as they first draw would otherwise put the main
+    // window, drawn later, over it.
+    if (services.viewer->HasIntro())
+        main.hide();
     services.viewer->ShowIntro();
     if (auto* intro = dynamic_cast<QWidget*>(services.viewer); intro && intro->isVisible())
         main.drawWhenUncovered(intro);
-
-    if (!main.isVisible()) {
-        if (QScreen* screen = main.screen())
-            main.setGeometry(screen->geometry());
-        main.showFullScreen();
-    }
+    else if (!main.isVisible())
+        main.showUncovered();
 
     splash->hide();
     // The end of start-up runs an event loop of its own, so it comes after

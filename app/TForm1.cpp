@@ -18,6 +18,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <climits>
@@ -228,7 +230,18 @@ void TForm1::drawWhenUncovered(QWidget* cover) {
     cover_ = cover;
     if (cover_)
         cover_->installEventFilter(this);
-    setUpdatesEnabled(!cover_);
+    view_->setCovered(cover_ != nullptr);
+}
+
+void TForm1::showUncovered() {
+    if (isVisible() || closed_)
+        return;
+    platform_.desktop->takeOver(this);
+    if (!isVisible()) {
+        if (QScreen* screen = this->screen())
+            setGeometry(screen->geometry());
+        showFullScreen();
+    }
 }
 
 void TForm1::FormKeyPress(QChar key) {
@@ -317,8 +330,11 @@ void TForm1::closeEvent(QCloseEvent* e) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == cover_ && event->type() == QEvent::Hide)
+    if (watched == cover_ && event->type() == QEvent::Hide) {
         drawWhenUncovered(nullptr);
+        if (!isVisible() && !closed_)
+            QTimer::singleShot(0, this, [this] { showUncovered(); });
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -69,8 +69,12 @@ public:
 
     // While another full-screen window of the reader (the intro) lies over
     // the navigation screen, the screen is not drawn: what the reader sees
-    // first comes up sooner, and the screen is drawn once that window goes.
+    // first comes up sooner, and the screen is shown and drawn once that
+    // window goes.
     void drawWhenUncovered(QWidget* cover);
+    // Shows the main window full screen, taken over, when nothing covers it
+    // (any more).
+    void showUncovered();
 
     int ExtractMode = 0;
 

@@ -239,6 +239,11 @@ int main(int argc, char** argv) {
     // machine holds the GUI so long that the player (which hands each frame
     // over through the GUI) gives the stream up as broken.
     QApplication::setAttribute(Qt::AA_ForceRasterWidgets);
+    // Without a session bus, D-Bus would start one of its own for the X
+    // display (dbus-launch and a daemon), which outlives the reader. The
+    // reader needs none: it goes without.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Mossbridge"));
     // The reader speaks Czech: so do the standard buttons of Qt's own boxes

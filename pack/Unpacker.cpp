@@ -73,7 +73,12 @@ int Unpacker::besideGui(const std::function<int()>& step) {
         return step();
     if (!steps_)
         steps_ = std::make_unique<StepThread>();
-    return steps_->run(step);
+    // The step's loop lets no key through: the desktop keeps its keyboard
+    // meanwhile.
+    desktop_.inputPaused(true);
+    const int result = steps_->run(step);
+    desktop_.inputPaused(false);
+    return result;
 }
 
 bool Unpacker::ExtractArchive(const QString& pack, const QString& target,

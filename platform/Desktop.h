@@ -21,6 +21,13 @@ public:
     virtual void minimise() = 0;
     // Brings the reader's main window back in front of any other window.
     virtual void bringToFront() = 0;
+    // The reader in a window of its own instead of the whole screen: it then
+    // holds no keyboard and takes nothing of the desktop.
+    virtual void setWindowed(bool /*windowed*/) {}
+    virtual bool windowed() const { return false; }
+    // The reader cannot take input for a while (a nested loop that lets no
+    // key through): the desktop's keyboard is not held meanwhile.
+    virtual void inputPaused(bool /*paused*/) {}
 };
 
 struct DisplayMode {

@@ -121,12 +121,25 @@ void SceneView::toScenePainter(QPainter& painter) const {
     painter.setClipRect(QRect(0, 0, Scene::kWidth, Scene::kHeight), Qt::IntersectClip);
 }
 
+void SceneView::setCovered(bool covered) {
+    if (covered_ == covered)
+        return;
+    covered_ = covered;
+    if (!covered_)
+        update();
+}
+
 void SceneView::paintEvent(QPaintEvent* e) {
     // Drawn straight at the screen's resolution, and only where no opaque
     // window (the article page) covers the pictures: a layer kept between
     // repaints would cost a screen-sized bitmap and a copy of it, and the
     // page's moves repaint only the page anyway.
     QPainter painter(this);
+    if (covered_) {
+        for (const QRect& r : e->region())
+            painter.fillRect(r, Qt::black);
+        return;
+    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QRegion beneath = e->region();
     for (const auto& c : scene_.controls())

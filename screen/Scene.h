@@ -99,6 +99,12 @@ public:
     // Tells the view that a paint callback will draw this picture there, so
     // that its copy is made beside the rest of the next paint.
     void expectPicture(QPoint sceneTopLeft, const QImage& image);
+    // While another window covers the view it draws black only, which costs
+    // next to nothing but still gives the window system a picture to show
+    // (a compositor shows no window that never drew); uncovered, the whole
+    // scene is drawn.
+    void setCovered(bool covered);
+    bool covered() const { return covered_; }
 
 protected:
     bool event(QEvent* e) override;
@@ -150,6 +156,7 @@ private:
     CursorTable& cursors_;
     int shownCursor_ = cursors::crDefault;
     QString pressed_;
+    bool covered_ = false;
 };
 
 } // namespace vellora::screen

@@ -127,12 +127,16 @@ void TFrmPic::FormCreate() {
     load("dmLeft", screen::cursors::crViewerPrev, prev_);
 }
 
+bool TFrmPic::HasIntro() const {
+    const QString intro = issue_.ini(QStringLiteral("Main"), QStringLiteral("UvodPic"));
+    return !intro.isEmpty() && config::fileExists(issue_.dataFile(kPictures, intro));
+}
+
 void TFrmPic::ShowIntro() {
     FormCreate();
-    const QString intro = issue_.ini(QStringLiteral("Main"), QStringLiteral("UvodPic"));
-    if (intro.isEmpty() || !config::fileExists(issue_.dataFile(kPictures, intro)))
+    if (!HasIntro())
         return;
-    PicList[1] = intro;
+    PicList[1] = issue_.ini(QStringLiteral("Main"), QStringLiteral("UvodPic"));
     PicPos = 0;
     NextPic();
     showWindow();

@@ -31,6 +31,7 @@ public:
     void showViewer() override;
     void ShowVideo(const QString& path) override;
     void ShowIntro() override;
+    bool HasIntro() const override;
 
     void FormCreate();
     void NextPic();

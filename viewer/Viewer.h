@@ -16,6 +16,8 @@ public:
     virtual void ShowVideo(const QString& path) = 0;
     // The issue's intro picture, at start-up.
     virtual void ShowIntro() = 0;
+    // Whether the issue has an intro picture to show.
+    virtual bool HasIntro() const { return false; }
 };
 
 class NullViewer : public Viewer {

@@ -73,7 +73,16 @@ public:
     }
     void minimise() override { log_.add("desktop.minimise"); }
     void bringToFront() override { log_.add("desktop.bringToFront"); }
+    void setWindowed(bool w) override {
+        log_.add(w ? "desktop.windowed" : "desktop.fullScreen");
+        windowedNow = w;
+    }
+    bool windowed() const override { return windowedNow; }
+    void inputPaused(bool paused) override {
+        log_.add(paused ? "desktop.inputPaused" : "desktop.inputResumed");
+    }
     bool taken = false;
+    bool windowedNow = false;
 
 private:
     CallLog& log_;

@@ -4,6 +4,7 @@
 #include "platform/AppTitle.h"
 #include "platform/Files.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
@@ -19,6 +20,14 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
+
+#include <chrono>
+#include <condition_variable>
+#include <dlfcn.h>
+#include <mutex>
+#include <thread>
+#include <xcb/xcb.h>
 
 #include <cerrno>
 #include <csignal>
@@ -173,7 +182,122 @@ MsgAnswer ConsoleDialogs::messageBox(const QString& text, const QString& caption
     return buttonsFor(buttons).front().answer;
 }
 
+// Watches the reader's own thread from another one: when it stays awake on
+// one piece of work for longer than a person waits for a key to answer, the
+// X keyboard grab is let go from the watching thread (the X connection may be
+// used from any thread), and the holder takes it back once the thread is
+// idle again. An idle reader costs the watch nothing: it sleeps until the
+// reader's thread wakes.
+class KeyboardHolder::BusyWatch {
+public:
+    using Ungrab = xcb_void_cookie_t (*)(xcb_connection_t*, xcb_timestamp_t);
+    using Flush = int (*)(xcb_connection_t*);
+
+    // Null where Qt's X11 plugin has not loaded the xcb library.
+    static std::unique_ptr<BusyWatch> make(xcb_connection_t* connection, QObject* owner,
+                                           std::function<void()> regained) {
+        void* xcb = ::dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
+        if (!xcb)
+            return nullptr;
+        const auto ungrab = reinterpret_cast<Ungrab>(::dlsym(xcb, "xcb_ungrab_keyboard"));
+        const auto flush = reinterpret_cast<Flush>(::dlsym(xcb, "xcb_flush"));
+        ::dlclose(xcb);
+        if (!ungrab || !flush || !connection)
+            return nullptr;
+        return std::make_unique<BusyWatch>(connection, owner, std::move(regained), ungrab, flush);
+    }
+
+    BusyWatch(xcb_connection_t* connection, QObject* owner, std::function<void()> regained,
+              Ungrab ungrab, Flush flush)
+        : connection_(connection), ungrab_(ungrab), flush_(flush) {
+        auto* dispatcher = QAbstractEventDispatcher::instance(qApp->thread());
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, owner, [this] {
+            const std::lock_guard lock(mutex_);
+            awake_ = true;
+            ++wakes_;
+            wake_.notify_one();
+        });
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, owner,
+                         [this, regained = std::move(regained)] {
+                             bool lost = false;
+                             {
+                                 const std::lock_guard lock(mutex_);
+                                 awake_ = false;
+                                 lost = std::exchange(letGo_, false);
+                                 wake_.notify_one();
+                             }
+                             if (lost)
+                                 regained();
+                         });
+        thread_ = std::thread([this] { run(); });
+    }
+    ~BusyWatch() {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    // Whether a grab is held that the watch is to let go.
+    void arm(bool armed) {
+        const std::lock_guard lock(mutex_);
+        armed_ = armed;
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        while (!stop_) {
+            wake_.wait(lock, [this] { return stop_ || (awake_ && armed_); });
+            if (stop_)
+                break;
+            const quint64 wake = wakes_;
+            if (wake_.wait_for(lock, kBusy,
+                               [&] { return stop_ || !awake_ || !armed_ || wakes_ != wake; }))
+                continue;
+            ungrab_(connection_, XCB_CURRENT_TIME);
+            flush_(connection_);
+            armed_ = false;
+            letGo_ = true;
+        }
+    }
+
+    static constexpr std::chrono::milliseconds kBusy{250};
+    xcb_connection_t* connection_;
+    Ungrab ungrab_;
+    Flush flush_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    bool awake_ = false;
+    bool armed_ = false;
+    bool letGo_ = false;
+    quint64 wakes_ = 0;
+};
+
+KeyboardHolder::KeyboardHolder(ReaderWindows& windows) : windows_(windows) {
+    windows_.onFrontChanged = [this] {
+        if (holding_)
+            schedule();
+    };
+    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
+        busy_ = BusyWatch::make(x11->connection(), this, [this] {
+            grabbed_ = nullptr;
+            if (holding_)
+                schedule();
+        });
+}
+
+KeyboardHolder::~KeyboardHolder() {
+    windows_.onFrontChanged = nullptr;
+}
+
 void KeyboardHolder::hold() {
+    // A compositor grants no grabs: the keyboard follows focus there.
+    if (waylandPlatform())
+        return;
     if (!filtering_) {
         qApp->installEventFilter(this);
         filtering_ = true;
@@ -185,57 +309,34 @@ void KeyboardHolder::hold() {
 
 void KeyboardHolder::release() {
     holding_ = false;
+    letGo();
+}
+
+void KeyboardHolder::letGo() {
+    if (busy_)
+        busy_->arm(false);
     if (grabbed_)
         grabbed_->setKeyboardGrabEnabled(false);
     grabbed_ = nullptr;
 }
 
-namespace {
-
-// Windows that take part in the hold; popups and tooltips carry their own.
-bool isReaderWindow(QObject* object) {
-    auto* w = qobject_cast<QWidget*>(object);
-    if (!w || !w->isWindow())
-        return false;
-    switch (w->windowType()) {
-    case Qt::Window:
-    case Qt::Dialog:
-    case Qt::Tool:
-    case Qt::Sheet:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
-QWidget* KeyboardHolder::front() const {
-    if (QWidget* modal = QApplication::activeModalWidget())
-        return modal;
-    for (auto it = order_.rbegin(); it != order_.rend(); ++it)
-        if (*it && (*it)->isVisible() && !(*it)->isMinimized())
-            return *it;
-    return nullptr;
+void KeyboardHolder::pause(bool paused) {
+    paused_ += paused ? 1 : -1;
+    if (paused_ > 0)
+        letGo();
+    else if (holding_)
+        schedule();
 }
 
 bool KeyboardHolder::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::WindowActivate:
-        if (isReaderWindow(watched)) {
-            toFront(static_cast<QWidget*>(watched));
-            if (holding_ && event->type() == QEvent::Show)
-                schedule();
-        }
-        break;
     case QEvent::MouseButtonPress:
         // A click on one of the reader's windows gives it the keyboard, as a
         // desktop gives it to the window clicked.
         if (auto* w = qobject_cast<QWidget*>(watched);
-            w && holding_ && !QApplication::activeModalWidget() && isReaderWindow(w->window()) &&
-            w->window() != front()) {
-            toFront(w->window());
+            w && holding_ && !QApplication::activeModalWidget() &&
+            ReaderWindows::isReaderWindow(w->window()) && w->window() != windows_.front()) {
+            w->window()->activateWindow();
             schedule();
         }
         break;
@@ -251,11 +352,6 @@ bool KeyboardHolder::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void KeyboardHolder::toFront(QWidget* w) {
-    std::erase_if(order_, [w](const QPointer<QWidget>& p) { return !p || p == w; });
-    order_.emplace_back(w);
-}
-
 void KeyboardHolder::schedule(int delayMs) {
     if (scheduled_)
         return;
@@ -268,9 +364,9 @@ void KeyboardHolder::schedule(int delayMs) {
 
 void KeyboardHolder::grabFront() {
     // An open drop-down list holds the keyboard itself until it closes.
-    if (!holding_ || QApplication::activePopupWidget())
+    if (!holding_ || paused_ > 0 || QApplication::activePopupWidget())
         return;
-    QWidget* w = front();
+    QWidget* w = windows_.front();
     if (!w)
         return;
     w->activateWindow();
@@ -278,12 +374,29 @@ void KeyboardHolder::grabFront() {
     if (window && window->setKeyboardGrabEnabled(true)) {
         grabbed_ = window;
         retries_ = 0;
+        if (busy_)
+            busy_->arm(true);
         return;
     }
-    // A window just shown is not on screen yet, and the window system grabs
+    // A window just shown is not on screen yet, and the X server grabs
     // only for one that is: try again shortly.
     if (++retries_ <= 40)
         schedule(25);
+}
+
+LinuxDesktop::LinuxDesktop() = default;
+LinuxDesktop::~LinuxDesktop() = default;
+
+ReaderWindows& LinuxDesktop::windows() {
+    if (!windows_)
+        windows_ = std::make_unique<ReaderWindows>();
+    return *windows_;
+}
+
+KeyboardHolder& LinuxDesktop::keyboard() {
+    if (!keyboard_)
+        keyboard_ = std::make_unique<KeyboardHolder>(windows());
+    return *keyboard_;
 }
 
 void LinuxDesktop::takeOver(QObject* mainObject) {
@@ -294,58 +407,105 @@ void LinuxDesktop::takeOver(QObject* mainObject) {
         window_ = mainWindow;
         if (window_)
             window_->installEventFilter(this);
+        windows().setMain(window_);
     }
     if (!window_)
         return;
+    taken_ = true;
+    showMain();
+}
+
+void LinuxDesktop::showMain() {
+    windows().setMainFullScreen(!windowed_);
+    if (windowed_) {
+        keyboard().release();
+        shortcuts_.reset();
+        window_->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        window_->setWindowState(window_->windowState() & ~Qt::WindowFullScreen);
+        window_->show();
+        return;
+    }
     window_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     // Without a window manager nothing would resize a full-screen window.
-    if (QScreen* screen = window_->screen())
+    if (QScreen* screen = window_->screen(); screen && !window_->isVisible())
         window_->setGeometry(screen->geometry());
     window_->showFullScreen();
     window_->raise();
-    taken_ = true;
-    keyboard_.hold();
+    keyboard().hold();
+    if (!shortcuts_ && waylandPlatform())
+        shortcuts_ = inhibitShortcuts(window_);
+}
+
+void LinuxDesktop::setWindowed(bool windowed) {
+    if (windowed_ == windowed)
+        return;
+    windowed_ = windowed;
+    if (!taken_ || !window_)
+        return;
+    QScreen* screen = window_->screen();
+    if (!windowed_ && screen)
+        window_->setGeometry(screen->geometry());
+    showMain();
+    // Left full screen at the screen's size, the window would look no
+    // different without a window manager: it starts smaller.
+    if (windowed_ && screen && window_->size() == screen->size()) {
+        const QSize size = screen->size() * 3 / 4;
+        window_->setGeometry(
+            QRect(screen->geometry().center() - QPoint(size.width(), size.height()) / 2, size));
+    }
 }
 
 void LinuxDesktop::giveBack() {
     if (!taken_ || !window_)
         return;
     taken_ = false;
-    keyboard_.release();
+    shortcuts_.reset();
+    keyboard().release();
     window_->hide();
 }
 
 void LinuxDesktop::bringToFront() {
     if (!window_)
         return;
-    if (window_->isMinimized())
-        window_->showFullScreen();
+    if (window_->isMinimized()) {
+        if (windowed_)
+            window_->showNormal();
+        else
+            window_->showFullScreen();
+    }
     window_->raise();
-    if (taken_)
-        keyboard_.hold();
+    if (taken_ && !windowed_)
+        keyboard().hold();
 }
 
 void LinuxDesktop::minimise() {
     if (!window_)
         return;
-    keyboard_.release();
+    keyboard().release();
     window_->showMinimized();
 }
 
+void LinuxDesktop::inputPaused(bool paused) {
+    if (keyboard_)
+        keyboard_->pause(paused);
+}
+
 bool LinuxDesktop::eventFilter(QObject* watched, QEvent* event) {
-    // Brought back from the task bar: full screen and the keyboard again.
-    if (watched == window_ && taken_ && event->type() == QEvent::WindowStateChange &&
-        !window_->isMinimized() && !window_->isFullScreen())
+    // Brought back from the task bar: full screen and the keyboard again,
+    // once. Any other answer of the window manager or compositor stands.
+    if (watched == window_ && taken_ && !windowed_ && event->type() == QEvent::WindowStateChange &&
+        (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) &&
+        !window_->isMinimized())
         QTimer::singleShot(0, window_, [this] {
-            if (taken_ && window_) {
+            if (taken_ && window_ && !windowed_) {
                 window_->showFullScreen();
-                keyboard_.hold();
+                keyboard().hold();
             }
         });
     // Activated again after another program had the screen.
-    if (watched == window_ && taken_ && event->type() == QEvent::WindowActivate &&
-        !keyboard_.holding())
-        keyboard_.hold();
+    if (watched == window_ && taken_ && !windowed_ && event->type() == QEvent::WindowActivate &&
+        !keyboard().holding())
+        keyboard().hold();
     return false;
 }
 
@@ -390,7 +550,9 @@ QPoint LinuxPointer::pos() {
 }
 
 void LinuxPointer::setPos(QPoint p) {
-    QCursor::setPos(p);
+    // A Wayland client cannot move the pointer.
+    if (!waylandPlatform())
+        QCursor::setPos(p);
 }
 
 QDate LinuxClock::today() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/linux/ReaderWindows.h"
 
 #include <QObject>
 #include <QPointer>
@@ -38,57 +39,80 @@ public:
                          MsgButtons buttons) override;
 };
 
-// While the reader holds the desktop, the keyboard is held for the reader's
-// window in front: the main window, or whatever window of the reader's
-// stands above it (a box, the e-mail window, the viewer). The hold is the
-// window system's grab on that window, so the desktop's task-switching keys
-// reach the reader; Qt then hands each key to that window's focused control,
-// as in any window.
+// While the reader holds the desktop on X11, the keyboard is held for the
+// reader's window in front: the main window, or whatever window of the
+// reader's stands above it (a box, the e-mail window, the viewer). The hold
+// is the X server's grab on that window, so the desktop's task-switching
+// keys reach the reader; Qt then hands each key to that window's focused
+// control, as in any window. Whenever the reader cannot take input (its own
+// thread busy, or a nested loop that lets no key through) the keyboard is
+// let go, so the desktop is never left without one. On Wayland nothing is
+// grabbed: a compositor grants no grabs, and the full-screen window has the
+// keyboard by focus.
 class KeyboardHolder : public QObject {
 public:
+    explicit KeyboardHolder(ReaderWindows& windows);
+    ~KeyboardHolder() override;
     // Starts holding (again) for the window in front.
     void hold();
     // Lets the keyboard go: the desktop is given back or another program
     // is in front.
     void release();
     bool holding() const { return holding_; }
-    // The reader's window that gets the keys while the keyboard is held.
-    QWidget* front() const;
+    // While paused the keyboard is let go; it is held again afterwards.
+    void pause(bool paused);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The window becomes the last shown, so the one in front.
-    void toFront(QWidget* w);
     void schedule(int delayMs = 0);
     void grabFront();
+    void letGo();
 
-    std::vector<QPointer<QWidget>> order_; // the reader's windows, front last
+    ReaderWindows& windows_;
+    class BusyWatch;
+    std::unique_ptr<BusyWatch> busy_;
     QPointer<QWindow> grabbed_;
     bool holding_ = false;
     bool filtering_ = false;
     bool scheduled_ = false;
+    int paused_ = 0;
     int retries_ = 0;
 };
 
 // A modern desktop has no work area or task bar to take away: the reader's
-// main window goes full screen above everything and holds the keyboard, so
-// the desktop's task-switching keys reach the reader instead.
+// main window goes full screen above everything and, on X11, holds the
+// keyboard, so the desktop's task-switching keys reach the reader instead.
+// Shown in a window of its own, the reader takes nothing.
 class LinuxDesktop : public QObject, public Desktop {
 public:
+    LinuxDesktop();
+    ~LinuxDesktop() override;
     void takeOver(QObject* mainWindow) override;
     void giveBack() override;
     void minimise() override;
     void bringToFront() override;
+    void setWindowed(bool windowed) override;
+    bool windowed() const override { return windowed_; }
+    void inputPaused(bool paused) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void showMain();
+    ReaderWindows& windows();
+    KeyboardHolder& keyboard();
+
     QPointer<QWidget> window_;
-    KeyboardHolder keyboard_;
+    // Made with the first window: the platform exists before the
+    // application does.
+    std::unique_ptr<ReaderWindows> windows_;
+    std::unique_ptr<KeyboardHolder> keyboard_;
+    std::unique_ptr<QObject> shortcuts_;
     bool taken_ = false;
+    bool windowed_ = false;
 };
 
 // Changing the real resolution would rearrange the reader's other windows and

@@ -14,7 +14,7 @@ deb=$(ls "$1"/vellora_*.deb 2>/dev/null | head -1)
 contents=$(dpkg-deb -c "$deb")
 echo "$contents"
 for f in ./usr/bin/vellora ./usr/libexec/vellora/vellora-unrar ./usr/lib/x86_64-linux-gnu/vellora/vellora-mail.so \
-  ./usr/lib/x86_64-linux-gnu/vellora/vellora-network.so \
+  ./usr/lib/x86_64-linux-gnu/vellora/vellora-network.so ./usr/lib/x86_64-linux-gnu/vellora/vellora-wayland.so \
   ./usr/lib/x86_64-linux-gnu/vellora/vellora-sound.so ./usr/lib/x86_64-linux-gnu/vellora/vellora-video.so \
   ./usr/share/applications/vellora.desktop \
   ./usr/share/icons/hicolor/scalable/apps/vellora.svg ./usr/share/man/man1/vellora.1.gz \

@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "platform/linux/ReaderWindows.h"
+
+#include "platform/Files.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWindow>
+
+namespace vellora::platform {
+
+bool waylandPlatform() {
+    return QGuiApplication::platformName().startsWith(u"wayland");
+}
+
+bool waylandSession() {
+    return waylandPlatform() || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+           qgetenv("XDG_SESSION_TYPE") == "wayland";
+}
+
+std::unique_ptr<QObject> inhibitShortcuts(QWidget* window) {
+    const QString module =
+        programFile("VELLORA_WAYLAND_MODULE", QStringLiteral("vellora-wayland.so"),
+                    QStringLiteral("../" VELLORA_MODULE_DIR));
+    const auto inhibit =
+        moduleFunction<QObject* (*)(QWindow*)>(module, "vellora_inhibit_shortcuts");
+    if (!inhibit || !window->windowHandle())
+        return nullptr;
+    return std::unique_ptr<QObject>(inhibit(window->windowHandle()));
+}
+
+ReaderWindows::ReaderWindows() {
+    qApp->installEventFilter(this);
+    wayland_ = waylandSession();
+}
+
+bool ReaderWindows::isReaderWindow(QObject* object) {
+    auto* w = qobject_cast<QWidget*>(object);
+    if (!w || !w->isWindow())
+        return false;
+    switch (w->windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Tool:
+    case Qt::Sheet:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QWidget* ReaderWindows::front() const {
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it)
+        if (*it && (*it)->isVisible() && !(*it)->isMinimized())
+            return *it;
+    return nullptr;
+}
+
+bool ReaderWindows::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Show:
+        // Sent before the window is mapped: the desktop learns its parent in
+        // time to stack it.
+        if (isReaderWindow(watched))
+            shown(static_cast<QWidget*>(watched));
+        break;
+    case QEvent::Hide:
+        if (isReaderWindow(watched))
+            hidden(static_cast<QWidget*>(watched));
+        break;
+    case QEvent::WindowActivate:
+        // Clicked, or focused by the window manager: it is in front now.
+        if (isReaderWindow(watched)) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (!order_.empty() && order_.back() == w)
+                break;
+            forget(w);
+            order_.emplace_back(w);
+            frontChanged();
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void ReaderWindows::shown(QWidget* w) {
+    QWidget* below = front();
+    if (w != main_ && !w->parentWidget() && below && below != w && w->windowHandle() &&
+        below->windowHandle())
+        w->windowHandle()->setTransientParent(below->windowHandle());
+    if (wayland_ && !w->isFullScreen())
+        for (const auto& other : order_)
+            if (other && other != w && other->isVisible() && other->isFullScreen()) {
+                steppedOut_.emplace_back(other);
+                other->setWindowState(other->windowState() & ~Qt::WindowFullScreen);
+            }
+    forget(w);
+    order_.emplace_back(w);
+    frontChanged();
+}
+
+void ReaderWindows::hidden(QWidget* w) {
+    forget(w);
+    // A window closed under a full-screen one leaves nothing to step back.
+    frontChanged();
+}
+
+void ReaderWindows::forget(QWidget* w) {
+    std::erase_if(order_, [w](const QPointer<QWidget>& p) { return !p || p == w; });
+}
+
+void ReaderWindows::frontChanged() {
+    QWidget* f = front();
+    if (wayland_ && f && !f->isFullScreen()) {
+        // Back in front: full screen again, once. The compositor may also
+        // have given full screen to a window that came over it (the viewer).
+        const auto stepped = std::find(steppedOut_.begin(), steppedOut_.end(), f);
+        const bool wanted = stepped != steppedOut_.end() || (f == main_ && mainFullScreen_);
+        if (stepped != steppedOut_.end())
+            steppedOut_.erase(stepped);
+        if (wanted && f->isVisible())
+            f->setWindowState((f->windowState() & ~Qt::WindowMinimized) | Qt::WindowFullScreen);
+    }
+    std::erase_if(steppedOut_, [](const QPointer<QWidget>& p) { return !p; });
+    if (f == lastFront_)
+        return;
+    lastFront_ = f;
+    if (onFrontChanged)
+        onFrontChanged();
+}
+
+} // namespace vellora::platform
