@@ -336,7 +336,7 @@ bool KeyboardHolder::eventFilter(QObject* watched, QEvent* event) {
         if (auto* w = qobject_cast<QWidget*>(watched);
             w && holding_ && !QApplication::activeModalWidget() &&
             ReaderWindows::isReaderWindow(w->window()) && w->window() != windows_.front()) {
-            w->window()->activateWindow();
+            windows_.toFront(w->window());
             schedule();
         }
         break;

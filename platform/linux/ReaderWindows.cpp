@@ -72,19 +72,21 @@ bool ReaderWindows::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::WindowActivate:
         // Clicked, or focused by the window manager: it is in front now.
-        if (isReaderWindow(watched)) {
-            auto* w = static_cast<QWidget*>(watched);
-            if (!order_.empty() && order_.back() == w)
-                break;
-            forget(w);
-            order_.emplace_back(w);
-            frontChanged();
-        }
+        if (isReaderWindow(watched))
+            toFront(static_cast<QWidget*>(watched));
         break;
     default:
         break;
     }
     return false;
+}
+
+void ReaderWindows::toFront(QWidget* w) {
+    if (!order_.empty() && order_.back() == w)
+        return;
+    forget(w);
+    order_.emplace_back(w);
+    frontChanged();
 }
 
 void ReaderWindows::shown(QWidget* w) {

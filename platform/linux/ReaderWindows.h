@@ -45,6 +45,8 @@ public:
     // The reader's window in front: a modal one, else the last shown that
     // is still on screen.
     QWidget* front() const;
+    // A window the reader clicked comes to the front.
+    void toFront(QWidget* w);
     // Told whenever another window comes to the front.
     std::function<void()> onFrontChanged;
 

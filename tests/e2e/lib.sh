@@ -7,9 +7,19 @@ work=$(mktemp -d)
 pid=""
 xpid=""
 helpers=""
-trap 'kill $pid $helpers $xpid 2>/dev/null; rm -rf "$work"' EXIT
+# VELLORA_TEST_SHOTS names a folder that keeps the test's screenshots.
+shots=${VELLORA_TEST_SHOTS:-}
+trap 'kill $pid $helpers $xpid 2>/dev/null
+  [ -n "$shots" ] && mkdir -p "$shots" && cp "$work"/*.png "$shots" 2>/dev/null
+  rm -rf "$work"' EXIT
 
-fail() { echo "FAIL: $*"; cat "$work/reader.log" 2>/dev/null; exit 1; }
+fail() {
+  echo "FAIL: $*"
+  # A desktop script says what was on its screen.
+  declare -F describe_desktop >/dev/null && describe_desktop
+  cat "$work/reader.log" 2>/dev/null
+  exit 1
+}
 
 # A free display, 1024x768: the 800x600 screen at exactly 1.28 times.
 start_x() {
@@ -21,6 +31,11 @@ start_x() {
   xpid=$!
   export DISPLAY=$display
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  reader_env
+}
+
+# What every reader of the tests runs with, whatever its desktop.
+reader_env() {
   unset QT_QPA_PLATFORM
   own_settings "$work"
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(dirname "$0")/../lsan.supp}
@@ -28,11 +43,9 @@ start_x() {
   # reader the developer runs.
   export XDG_RUNTIME_DIR=$work/run
   mkdir -m 700 "$XDG_RUNTIME_DIR"
-  # No session bus, as on a desktop without one, but without asking
-  # dbus-launch to start one: that fork, made beside the reader's other
-  # threads, could hang in the child on a lock of the sanitizers' allocator
-  # and leave the reader waiting on it for ever.
-  export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-session-bus
+  # No session bus, as on a desktop without one: the reader must start
+  # none (dbus-launch would outlive it).
+  unset DBUS_SESSION_BUS_ADDRESS
   # The reader's sound goes to a file: SDL's disk driver writes the real mix.
   export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/mix.raw
 }
@@ -181,4 +194,25 @@ link_at() { # article, kind
     python3 -c 'import json,sys
 l=[l for l in json.load(sys.stdin)["links"] if l["kind"]==sys.argv[1]][0]
 print(196 + (l["left"]+l["right"])//2, 88 + (l["top"]+l["bottom"])//2)' "$2"
+}
+
+# Music from the audio CD, played from a disc image of three short tracks
+# (the CD player opens only with a disc in the drive).
+audio_cd() {
+  python3 - "$work" <<'PY'
+import math, struct, sys
+folder = sys.argv[1]
+with open(folder + '/disc.bin', 'wb') as f:
+    for track in range(3):
+        for i in range(44100):
+            v = int(2000 * math.sin(2 * math.pi * 330 * i / 44100))
+            f.write(struct.pack('<hh', v, v))
+with open(folder + '/disc.cue', 'w') as f:
+    f.write('FILE "disc.bin" BINARY\r\n')
+    for track in range(3):
+        f.write('  TRACK %02d AUDIO\r\n    INDEX 01 00:%02d:00\r\n' % (track + 1, track))
+PY
+  export VELLORA_CDDEVICE=$work/disc.cue
+  mkdir -p "$XDG_CONFIG_HOME/Mossbridge"
+  printf '[General]\nMusic=CD\nPlayRandom=0\n' >"$XDG_CONFIG_HOME/Mossbridge/RuzoRav Uzerov.conf"
 }

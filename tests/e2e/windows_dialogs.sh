@@ -9,23 +9,7 @@ issue=$2
 . "$(dirname "$0")/lib.sh"
 start_x
 
-# Music from the audio CD, played from a disc image of three short tracks.
-python3 - "$work" <<'PY'
-import math, struct, sys
-folder = sys.argv[1]
-with open(folder + '/disc.bin', 'wb') as f:
-    for track in range(3):
-        for i in range(44100):
-            v = int(2000 * math.sin(2 * math.pi * 330 * i / 44100))
-            f.write(struct.pack('<hh', v, v))
-with open(folder + '/disc.cue', 'w') as f:
-    f.write('FILE "disc.bin" BINARY\r\n')
-    for track in range(3):
-        f.write('  TRACK %02d AUDIO\r\n    INDEX 01 00:%02d:00\r\n' % (track + 1, track))
-PY
-export VELLORA_CDDEVICE=$work/disc.cue
-mkdir -p "$XDG_CONFIG_HOME/Mossbridge"
-printf '[General]\nMusic=CD\nPlayRandom=0\n' >"$XDG_CONFIG_HOME/Mossbridge/RuzoRav Uzerov.conf"
+audio_cd
 
 start_reader "$reader" "$issue"
 
