@@ -58,7 +58,11 @@ const QImage& PageBands::band(const PageList& page, int index) {
 
 void PageBands::draw(QPainter& painter, const QRect& area, const PageList& page,
                      QPoint pageTopLeft) {
-    const QTransform t = painter.transform();
+    // Rasterised at the device's own pixels: on a screen of two device
+    // pixels to the point, a band drawn at the logical scale and enlarged
+    // would blur the text.
+    const double dpr = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    const QTransform t = painter.transform() * QTransform::fromScale(dpr, dpr);
     const double sx = t.m11(), sy = t.m22();
     if (&page != page_ || page.generation() != generation_ || sx != sx_ || sy != sy_) {
         // The bands' memory stays for the next page: mapping it anew costs
@@ -81,6 +85,7 @@ void PageBands::draw(QPainter& painter, const QRect& area, const PageList& page,
 
     painter.save();
     painter.resetTransform();
+    painter.scale(1 / dpr, 1 / dpr);
     painter.setClipRect(target, Qt::IntersectClip);
     if (at.x() > target.left() || at.x() + columns <= target.right() || at.y() > target.top() ||
         at.y() + rows <= target.bottom())

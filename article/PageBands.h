@@ -19,7 +19,8 @@ public:
     // Bands kept, unless the text area shows more than this at once.
     static constexpr std::size_t kKeptBands = 12;
 
-    // painter's transform maps the scene to the device; the page's top-left
+    // painter's transform maps the scene to the device (whose own pixel
+    // ratio the bands are drawn at); the page's top-left
     // corner lies at pageTopLeft on the scene.
     void draw(QPainter& painter, const QRect& area, const PageList& page, QPoint pageTopLeft);
     // Bands drawn since the page or the scale last changed (for tests).

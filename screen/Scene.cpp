@@ -177,6 +177,8 @@ QImage makeShownCopy(const QImage& image, QRect source, QSize size, QImage spare
             .convertToFormat(format);
     QImage copy =
         spare.size() == size && spare.format() == format ? std::move(spare) : QImage(size, format);
+    // Drawn pixel for pixel; the ratio is set again once the copy is shown.
+    copy.setDevicePixelRatio(1);
     QPainter p(&copy);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -190,8 +192,8 @@ bool isLarge(QSize size) {
     return qint64(size.width()) * size.height() >= 256 * 256;
 }
 
-bool drawnAsItIs(const QImage& image, QRect source, QSize size) {
-    return source == image.rect() && size == image.size() &&
+bool drawnAsItIs(const QImage& image, QRect source, QSize size, double dpr) {
+    return dpr == 1 && source == image.rect() && size == image.size() &&
            (image.format() == QImage::Format_RGB32 ||
             image.format() == QImage::Format_ARGB32_Premultiplied);
 }
@@ -203,7 +205,12 @@ SceneView::Placement SceneView::place(QPoint sceneTopLeft, QSize imageSize) cons
         QRect(sceneTopLeft, imageSize).intersected(QRect(0, 0, Scene::kWidth, Scene::kHeight));
     if (inScene.isEmpty())
         return {};
-    return {inScene.translated(-sceneTopLeft), toWidget(inScene)};
+    // Copies are made at the device's own pixels, which on a screen of two
+    // device pixels to the point are twice the widget's.
+    const QRect target = toWidget(inScene);
+    const double dpr = devicePixelRatioF();
+    return {inScene.translated(-sceneTopLeft), target,
+            QSize(qRound(target.width() * dpr), qRound(target.height() * dpr)), dpr};
 }
 
 // The pictures are drawn from copies made at the size they are shown at,
@@ -282,20 +289,20 @@ void SceneView::drawPicture(QPainter& scenePainter, QPoint sceneTopLeft, const Q
 
 void SceneView::startCopy(const QImage& image, QPoint sceneTopLeft) {
     const Placement at = place(sceneTopLeft, image.size());
-    if (at.target.isEmpty() || drawnAsItIs(image, at.source, at.target.size()) ||
-        !isLarge(at.target.size()))
+    if (at.target.isEmpty() || drawnAsItIs(image, at.source, at.device, at.dpr) ||
+        !isLarge(at.device))
         return;
     const qint64 key = image.cacheKey();
     if (findCopy(key, at) || findMaking(key, at) != making_.end())
         return;
-    making_.push_back({key, at.source, at.target.size(),
-                       std::async(std::launch::async, makeShownCopy, image, at.source,
-                                  at.target.size(), std::exchange(spare_, QImage()))});
+    making_.push_back({key, at.source, at.device,
+                       std::async(std::launch::async, makeShownCopy, image, at.source, at.device,
+                                  std::exchange(spare_, QImage()))});
 }
 
 const SceneView::ShownCopy* SceneView::findCopy(qint64 key, const Placement& at) const {
     const auto c = std::find_if(shownCopies_.begin(), shownCopies_.end(), [&](const auto& c) {
-        return c.key == key && c.source == at.source && c.image.size() == at.target.size();
+        return c.key == key && c.source == at.source && c.image.size() == at.device;
     });
     return c == shownCopies_.end() ? nullptr : &*c;
 }
@@ -303,12 +310,12 @@ const SceneView::ShownCopy* SceneView::findCopy(qint64 key, const Placement& at)
 std::vector<SceneView::CopyInMaking>::iterator SceneView::findMaking(qint64 key,
                                                                      const Placement& at) {
     return std::find_if(making_.begin(), making_.end(), [&](const auto& c) {
-        return c.key == key && c.source == at.source && c.size == at.target.size();
+        return c.key == key && c.source == at.source && c.size == at.device;
     });
 }
 
 const QImage& SceneView::shownCopy(const QImage& image, const Placement& at) {
-    if (drawnAsItIs(image, at.source, at.target.size()))
+    if (drawnAsItIs(image, at.source, at.device, at.dpr))
         return image;
     const qint64 key = image.cacheKey();
     if (const ShownCopy* made = findCopy(key, at))
@@ -319,8 +326,9 @@ const QImage& SceneView::shownCopy(const QImage& image, const Placement& at) {
         copy = making->copy.get();
         making_.erase(making);
     } else {
-        copy = makeShownCopy(image, at.source, at.target.size(), std::exchange(spare_, QImage()));
+        copy = makeShownCopy(image, at.source, at.device, std::exchange(spare_, QImage()));
     }
+    copy.setDevicePixelRatio(at.dpr);
     shownCopies_.push_back({key, at.source, std::move(copy)});
     return shownCopies_.back().image;
 }

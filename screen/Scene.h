@@ -123,6 +123,8 @@ private:
     struct Placement {
         QRect source;
         QRect target;
+        QSize device; // the target in device pixels
+        double dpr = 1;
     };
     Placement place(QPoint sceneTopLeft, QSize imageSize) const;
     const QImage& shownCopy(const QImage& image, const Placement& at);

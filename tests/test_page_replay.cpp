@@ -209,16 +209,23 @@ TEST(PageReplay, ScrollingAcrossBandEdgesShowsThePageOnce) {
     const article::PageList& list = page.list();
     const QRect panel = page.engine.page().Panel1;
     // At 7x the text area shows more bands at once than are kept by default.
-    for (const double s : {1.0, 1.8, 7.0}) {
+    // A screen of two device pixels to the point (dpr 2) at a logical 0.9x
+    // shows the page as sharp as 1.8x.
+    struct Screen {
+        double logical, dpr;
+    };
+    for (const auto [logical, dpr] : {Screen{1, 1}, Screen{1.8, 1}, Screen{7, 1}, Screen{0.9, 2}}) {
+        const double s = logical * dpr;
         const QImage whole = list.band(s, s, 0, int(std::ceil(list.size().height() * s)));
         article::PageBands bands;
         QImage screen(int(800 * s), int(600 * s), QImage::Format_RGB32);
+        screen.setDevicePixelRatio(dpr);
         // Page tops that put band edges at the panel's top, in its middle
         // and just below it, moving both ways.
         for (const int top : {0, -3, -140, -142, -143, -280, -285, -571, -283, -1, 0}) {
             screen.fill(Qt::darkGray);
             QPainter p(&screen);
-            p.scale(s, s);
+            p.scale(logical, logical);
             const QPoint corner(panel.left() - 4, panel.top() + top);
             bands.draw(p, panel, list, corner);
             p.end();
@@ -235,7 +242,7 @@ TEST(PageReplay, ScrollingAcrossBandEdgesShowsThePageOnce) {
         // is kept, however many the screen shows at once.
         const int drawn = bands.bandsDrawn();
         QPainter again(&screen);
-        again.scale(s, s);
+        again.scale(logical, logical);
         bands.draw(again, panel, list, QPoint(panel.left() - 4, panel.top()));
         again.end();
         EXPECT_EQ(bands.bandsDrawn(), drawn) << "scale " << s;
