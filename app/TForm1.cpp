@@ -296,6 +296,12 @@ void TForm1::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Escape:
         FormKeyPress(QChar(27));
         return;
+    case Qt::Key_F11:
+        // The whole screen or a window of its own, as the reader last chose.
+        platform_.desktop->setWindowed(!platform_.desktop->windowed());
+        WriteSRD(kWindowedPreference,
+                 platform_.desktop->windowed() ? QStringLiteral("1") : QStringLiteral("0"));
+        return;
     case Qt::Key_Up:
         engine_.scrollBy(kKeyStep);
         return;

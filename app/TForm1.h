@@ -19,6 +19,9 @@ namespace vellora::app {
 
 class TFrmSplash;
 
+// The stored preference that keeps the reader in a window of its own.
+inline const QString kWindowedPreference = QStringLiteral("Windowed");
+
 // True for the text "d-dddd" of a Friday the 13th in Czech or English.
 bool isFriday13(const QString& dayAndWeekday);
 

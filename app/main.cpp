@@ -294,6 +294,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // A window asked for on the command line is the reader's choice from now
+    // on, as F11 is.
+    if (options.window)
+        root.issue.WriteSRD(app::kWindowedPreference, QStringLiteral("1"));
+    root.linux.desktop.setWindowed(root.issue.ReadSRD(app::kWindowedPreference, {}) == u"1");
     const bool firstFrameOnly = qEnvironmentVariableIsSet("VELLORA_EXIT_AFTER_FIRST_FRAME");
     return app::runReader(root.issue, root.cursors, root.linux.bundle(), root.reader(),
                           firstFrameOnly);

@@ -27,6 +27,8 @@ StartOptions parseOptions(const QStringList& args, const QString& executableDir)
             o.strict = true;
         } else if (a == u"--force") {
             o.force = true;
+        } else if (a == u"--window") {
+            o.window = true;
         } else if (a == u"--render" || a == u"--out" || a == u"--page-info" ||
                    a == u"--export-site") {
             if (i + 1 >= args.size() || (o.developMode && i + 2 == args.size())) {
@@ -84,7 +86,8 @@ QString shortUsage() {
 
 QString usageText() {
     return QStringLiteral(
-        "Usage: vellora [--issue DIR | DIR | DIR/Engine.pak | DIR/Sys/Engine.ini] [/develope]\n"
+        "Usage: vellora [--window] [--issue DIR | DIR | DIR/Engine.pak | DIR/Sys/Engine.ini]\n"
+        "               [/develope]\n"
         "       vellora --render NAME --out FILE.png [--issue DIR] [/develope]\n"
         "       vellora --page-info NAME [--issue DIR] [/develope]\n"
         "       vellora --check [--strict] [--issue DIR] [/develope]\n"
@@ -100,6 +103,8 @@ QString usageText() {
         "                mode the issue's data folders (Sys, Texts, Pictures, ...)\n"
         "  /develope     development mode, only as the last argument: read the\n"
         "                data straight from the issue folder, unpack nothing\n"
+        "  --window      read in a resizable window instead of the whole screen\n"
+        "                (F11 switches between them; the last choice is kept)\n"
         "  --render NAME lay out the article NAME as the reader would and write\n"
         "                its whole page to FILE.png; no window is shown\n"
         "  --page-info NAME\n"

@@ -18,6 +18,7 @@ struct StartOptions {
     bool strict = false; // --strict: warnings fail the check too
     QString exportSite;  // --export-site OUT: write the issue as a web site
     bool force = false;  // --force: write into an OUT with files in it
+    bool window = false; // --window: in a window instead of the whole screen
     // The editors' tools that take the whole issue, not one article.
     bool issueTool() const { return check || !exportSite.isEmpty(); }
     bool headless() const { return !render.isEmpty() || !pageInfo.isEmpty() || issueTool(); }

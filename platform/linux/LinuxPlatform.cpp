@@ -420,12 +420,23 @@ void LinuxDesktop::showMain() {
     if (windowed_) {
         keyboard().release();
         shortcuts_.reset();
-        window_->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        // A window like any other: framed, resizable, among the others.
+        window_->setWindowFlags((window_->windowFlags() | Qt::Window) &
+                                ~(Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint));
         window_->setWindowState(window_->windowState() & ~Qt::WindowFullScreen);
+        // The first time, three quarters of the screen in its middle.
+        if (QScreen* screen = window_->screen(); screen && !placedInWindow_) {
+            placedInWindow_ = true;
+            const QRect all = screen->geometry();
+            const QSize size = all.size() * 3 / 4;
+            window_->setGeometry(
+                QRect(all.center() - QPoint(size.width(), size.height()) / 2, size));
+        }
         window_->show();
         return;
     }
-    window_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    window_->setWindowFlags(window_->windowFlags() | Qt::WindowStaysOnTopHint |
+                            Qt::FramelessWindowHint);
     // Without a window manager nothing would resize a full-screen window.
     if (QScreen* screen = window_->screen(); screen && !window_->isVisible())
         window_->setGeometry(screen->geometry());
@@ -442,17 +453,9 @@ void LinuxDesktop::setWindowed(bool windowed) {
     windowed_ = windowed;
     if (!taken_ || !window_)
         return;
-    QScreen* screen = window_->screen();
-    if (!windowed_ && screen)
+    if (QScreen* screen = window_->screen(); !windowed_ && screen)
         window_->setGeometry(screen->geometry());
     showMain();
-    // Left full screen at the screen's size, the window would look no
-    // different without a window manager: it starts smaller.
-    if (windowed_ && screen && window_->size() == screen->size()) {
-        const QSize size = screen->size() * 3 / 4;
-        window_->setGeometry(
-            QRect(screen->geometry().center() - QPoint(size.width(), size.height()) / 2, size));
-    }
 }
 
 void LinuxDesktop::giveBack() {

@@ -113,6 +113,7 @@ private:
     std::unique_ptr<QObject> shortcuts_;
     bool taken_ = false;
     bool windowed_ = false;
+    bool placedInWindow_ = false;
 };
 
 // Changing the real resolution would rearrange the reader's other windows and

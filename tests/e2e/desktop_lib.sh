@@ -133,6 +133,27 @@ TABLE
   wait_closed "Ukončení diskmagu" "Esc did not answer the question"
   wait_main_back "the question answered No"
 
+  # F11: the reader in a window of its own, which keeps the keyboard and
+  # still brings its questions up in front; F11 again: the whole screen.
+  # The choice is kept for the next start. Without a window manager a
+  # window has nothing to frame or focus it: only full screen is tried.
+  if [ "$mode" != bare ]; then
+    press F11
+    for _ in $(seq 50); do main_full_screen || break; sleep 0.2; done
+    main_full_screen && fail "F11 left the reader full screen"
+    wait_focused "$main_title" "the reader in a window lost the keyboard"
+    grep -q '^Windowed=1' "$XDG_CONFIG_HOME/Mossbridge/RuzoRav Uzerov.conf" ||
+      fail "the window was not kept in the preferences"
+    screenshot windowed
+    press Escape
+    wait_focused "Ukončení diskmagu" "Esc in a window showed no question with the keyboard"
+    press Escape
+    wait_closed "Ukončení diskmagu" "Esc did not answer the question over the window"
+    wait_focused "$main_title" "the window did not get the keyboard back"
+    press F11
+    wait_main_back "F11 back to the whole screen"
+  fi
+
   # The boss word hides the magazine behind the decoy, which has the keys.
   type_text boss
   wait_focused "Running..." "the boss word showed no decoy with the keyboard"
