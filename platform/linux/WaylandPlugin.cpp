@@ -5,6 +5,7 @@
 // client library is there anyway.
 #include "qwayland-keyboard-shortcuts-inhibit-unstable-v1.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QWindow>
 #include <QtWaylandClient/QWaylandClientExtensionTemplate>
@@ -27,14 +28,26 @@ public:
 class Inhibitor : public QObject, public QtWayland::zwp_keyboard_shortcuts_inhibitor_v1 {
 public:
     explicit Inhibitor(QWindow* window) : window_(window) {
-        // The window's surface exists once it is shown.
-        connect(window, &QWindow::visibleChanged, this, [this] { request(); });
+        // The window's surface exists once it is shown, and a window shown
+        // again has a new one: asked for when it is first exposed.
+        connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
+            if (!visible && object())
+                destroy();
+        });
+        window->installEventFilter(this);
         connect(&manager_, &QWaylandClientExtension::activeChanged, this, [this] { request(); });
         request();
     }
     ~Inhibitor() override {
         if (object())
             destroy();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Expose)
+            request();
+        return false;
     }
 
 private:
