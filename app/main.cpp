@@ -206,6 +206,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const config::ProgramSettings settings = config::ProgramSettings::load();
+    // The pack's password, once read, reaches no program the reader starts:
+    // neither the unpacking helper nor whatever the desktop opens.
+    qunsetenv("VELLORA_PACKPASSWORD");
     if (const QString problem = settings.problem(); !problem.isEmpty()) {
         std::fprintf(stderr, "vellora: %s\n", qPrintable(problem));
         return 2;

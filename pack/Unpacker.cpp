@@ -193,12 +193,19 @@ bool Unpacker::extract(const QString& archive, const QString& target,
                    !(entry.flags & platform::RarEntry::kEncrypted);
         return tampered ? platform::RarPass::Stop : platform::RarPass::Unpack;
     };
+    // Where the pass stopped short of the archive's end, and why.
+    QString stoppedAt;
+    int stoppedBy = 0;
+    QString lastDone;
     pass.after = [&](const platform::RarEntry& entry, int, int done) {
         if (done != 0) {
             if (!startUp && progress_)
                 progress_->appendToLast(ArchiveProcessError(done));
+            stoppedAt = entry.name;
+            stoppedBy = done;
             return false;
         }
+        lastDone = entry.name;
         if (!startUp && progress_)
             progress_->replaceLast(
                 QStringLiteral("Dekomprimuji ") + entry.name + QStringLiteral("......OK"), true);
@@ -208,7 +215,10 @@ bool Unpacker::extract(const QString& archive, const QString& target,
     };
     // Reading a header is quick; unpacking an entry is what takes time.
     pass.run = [this](const std::function<int()>& step) { return besideGui(step); };
-    platform::unpackEntries(rar_, target, startUp ? password_ : QByteArray(), pass);
+    const int ended =
+        platform::unpackEntries(rar_, target, startUp ? password_ : QByteArray(), pass);
+    if (!tampered && stoppedBy == 0 && ended != 0 && ended != platform::RarArchive::kEndOfArchive)
+        stoppedBy = ended; // a header that does not read: the archive is damaged there
     if (tampered) {
         rar_.close();
         rar_.onProgress = nullptr;
@@ -226,10 +236,37 @@ bool Unpacker::extract(const QString& archive, const QString& target,
         progress_->addLine(QStringLiteral("probíhá zavírání archívu..."));
     const QString comment = rar_.commentComplete() ? rar_.comment() : QString();
     rar_.close();
+    // A pass that stopped short is said so, never reported as done.
+    const QString why =
+        stoppedBy == 0 ? QString()
+        : !stoppedAt.isEmpty()
+            ? QStringLiteral("Soubor %1 z archívu %2 nelze rozbalit: %3.")
+                  .arg(stoppedAt, config::namePart(archive), ArchiveProcessError(stoppedBy))
+            : QStringLiteral("Archív %1 je %2 poškozen: %3.")
+                  .arg(config::namePart(archive),
+                       lastDone.isEmpty() ? QStringLiteral("hned na začátku")
+                                          : QStringLiteral("za souborem ") + lastDone,
+                       ArchiveProcessError(stoppedBy));
     if (startUp) {
         if (gauge)
             gauge(100);
+        // The issue starts with what was unpacked, as it always did, but the
+        // reader knows that some of it is missing.
+        if (!why.isEmpty())
+            dialogs_.messageBox(why + QStringLiteral("\r\n\r\nDiskmag poběží bez souborů, "
+                                                     "které se nerozbalily."),
+                                QStringLiteral("Chyba při dekomprimaci"),
+                                platform::MsgIcon::Warning, platform::MsgButtons::Ok);
         return true;
+    }
+    if (!why.isEmpty()) {
+        dialogs_.messageBox(QStringLiteral("Dekomprimace nebyla dokončena !\r\n\r\n") + why,
+                            QStringLiteral("Dekomprimátor"), platform::MsgIcon::Error,
+                            platform::MsgButtons::Ok);
+        desktop_.bringToFront();
+        if (progress_)
+            progress_->closeWindow();
+        return false;
     }
     offerToRun(target, comment);
     if (progress_)

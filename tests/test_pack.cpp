@@ -6,6 +6,7 @@
 #include "platform/linux/HelperArchive.h"
 #include "support/FakeServices.h"
 #include "support/Packed.h"
+#include "support/ScopedEnv.h"
 #include "support/TempIssue.h"
 
 #include <QFile>
@@ -46,16 +47,17 @@ struct Dialog : pack::ArchiveDialog {
 };
 
 struct Install {
+    explicit Install(QByteArray password = kPassword) : password(std::move(password)) {
+        unpacker.setProgressList(&progress);
+        unpacker.setDialog(&dialog);
+    }
+    QByteArray password;
     platform::FakePlatform fake;
     platform::HelperArchive rar;
     Lines progress;
     Dialog dialog;
-    pack::Unpacker unpacker{rar, fake.dialogs, fake.shell, fake.desktop, kPassword};
+    pack::Unpacker unpacker{rar, fake.dialogs, fake.shell, fake.desktop, password};
     std::vector<int> gauge;
-    Install() {
-        unpacker.setProgressList(&progress);
-        unpacker.setDialog(&dialog);
-    }
     bool startUp(const QString& pack, const QString& target) {
         return unpacker.ExtractArchive(pack, target, [this](int p) { gauge.push_back(p); });
     }
@@ -84,6 +86,32 @@ TEST(DataPack, UnpacksEveryEntryWithThePasswordAndFillsTheGauge) {
     ASSERT_GE(in.gauge.size(), 3u);
     EXPECT_TRUE(std::is_sorted(in.gauge.begin(), in.gauge.end()));
     EXPECT_EQ(in.gauge.back(), 100);
+    EXPECT_TRUE(in.fake.dialogs.shown.empty());
+}
+
+TEST(DataPack, CzechNamesAndPasswordsWhateverTheReadersLocale) {
+    // Names that differ only past their first letter, a capital with a
+    // háček, a folder; rar reads them from disk in a UTF-8 locale, and the
+    // reader may run in any, C included.
+    const std::map<QString, QByteArray> files{{"léto.txt", "summer"},
+                                              {"lípa.txt", "linden"},
+                                              {"Články.txt", "articles"},
+                                              {"Pictures/řeka.jpg", "river"}};
+    const QByteArray password = "žluť";
+    Packed p;
+    QString pack;
+    {
+        test::ScopedEnv rarLocale;
+        rarLocale.set("LC_ALL", "C.UTF-8");
+        pack = p.make("Engine.pak", files, {"-r", "-p" + QString::fromUtf8(password)});
+    }
+    test::ScopedEnv readerLocale;
+    readerLocale.set("LC_ALL", "C");
+    Install in(password);
+    const QString work = p.dir.file("work/Engine.tmp");
+    ASSERT_TRUE(in.startUp(pack, work));
+    for (const auto& [name, bytes] : files)
+        EXPECT_EQ(content(work + "/" + name), bytes) << name.toStdString();
     EXPECT_TRUE(in.fake.dialogs.shown.empty());
 }
 
@@ -119,7 +147,11 @@ TEST(DataPack, ADamagedPackKeepsWhatCameBeforeTheDamage) {
     const QString work = p.dir.file("work");
     EXPECT_TRUE(in.startUp(pack, work));
     EXPECT_TRUE(QFileInfo::exists(work + "/a.txt"));
-    EXPECT_TRUE(in.fake.dialogs.shown.empty());
+    // The reader starts with it, told that part of the issue is missing.
+    ASSERT_EQ(in.fake.dialogs.shown.size(), 1u);
+    EXPECT_EQ(in.fake.dialogs.shown[0].caption, QString::fromUtf8("Chyba při dekomprimaci"));
+    EXPECT_TRUE(in.fake.dialogs.shown[0].text.contains(u"Engine.pak"))
+        << in.fake.dialogs.shown[0].text.toStdString();
     EXPECT_EQ(in.gauge.back(), 100);
 }
 
@@ -304,7 +336,9 @@ TEST(DataPack, AnEntryThatCrashesTheLibraryCostsTheEntryNotTheReader) {
     Install in;
     const QString work = dir.file("work");
     EXPECT_TRUE(in.startUp(VELLORA_TEST_DATA "/damaged-entry.pak", work));
-    EXPECT_TRUE(in.fake.dialogs.shown.empty());
+    ASSERT_EQ(in.fake.dialogs.shown.size(), 1u);
+    EXPECT_TRUE(in.fake.dialogs.shown[0].text.contains(u"nelze rozbalit"))
+        << in.fake.dialogs.shown[0].text.toStdString();
     EXPECT_EQ(in.gauge.back(), 100);
 
     // A healthy pack: the gauge moves within a large entry too.
@@ -379,6 +413,12 @@ TEST(ArchiveInstall, AHelperThatDiesOrStallsCostsTheEntryInHand) {
                   QString::fromUtf8("Dekomprimuji file2.txt......nespecifikovaná chyba"))
             << misbehaviour;
         EXPECT_TRUE(progress.closed) << misbehaviour;
+        // Never "Dekomprimace dokončena !" after an entry that failed.
+        ASSERT_EQ(fake.dialogs.shown.size(), 1u) << misbehaviour;
+        EXPECT_EQ(fake.dialogs.shown[0].text,
+                  QString::fromUtf8("Dekomprimace nebyla dokončena !\r\n\r\nSoubor file2.txt z "
+                                    "archívu archive.rar nelze rozbalit: nespecifikovaná chyba."))
+            << misbehaviour;
     }
 }
 

@@ -184,6 +184,10 @@ int UnrarArchive::extract(const QString& targetFolder) {
     // An old archive keeps a link's target in the data: known only now.
     const QString made = targetFolder + u'/' + header_.name;
     const QFileInfo link(made);
+    // The library skips a link it finds unsafe and still answers success:
+    // nothing was written, and the entry failed.
+    if (result == ERAR_SUCCESS && header_.link != 0 && !link.isSymLink() && !link.exists())
+        return ERAR_ECREATE;
     if (result == ERAR_SUCCESS && link.isSymLink()) {
         char raw[4096];
         const ssize_t n = ::readlink(QFile::encodeName(made).constData(), raw, sizeof raw - 1);

@@ -13,8 +13,10 @@
 #include "platform/linux/UnrarArchive.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
+#include <clocale>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -41,8 +43,13 @@ int main(int argc, char** argv) {
         std::fputs("usage: vellora-unrar ARCHIVE (commands on standard input)\n", stderr);
         return 2;
     }
+    // The library turns names and the password into the locale's multibyte
+    // form and back. The reader names its files in UTF-8 whatever its own
+    // locale (C included), so the helper speaks UTF-8 too.
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
+        std::setlocale(LC_CTYPE, "");
     UnrarArchive rar;
-    const int opened = rar.open(QString::fromLocal8Bit(argv[1]));
+    const int opened = rar.open(QFile::decodeName(argv[1]));
     say("open " + QByteArray::number(opened) + ' ' + (rar.commentComplete() ? "1 " : "0 ") +
         (rar.comment().isEmpty() ? QByteArray("-") : text(rar.comment())));
     if (opened != 0)
