@@ -188,8 +188,10 @@ TEST(Email, TheSendRunsBesideTheWindowAndASecondPressWaitsForIt) {
 
     QEventLoop wait;
     QObject::connect(window.get(), &comm::TFrm_Email::sendFinished, &wait, &QEventLoop::quit);
+    QTimer::singleShot(10000, &wait, &QEventLoop::quit);
     slow.release = true;
     wait.exec();
+    ASSERT_FALSE(window->sending()) << "the send never finished";
     EXPECT_EQ(window->status(), QString::fromUtf8("Váš e-mail byl úspěšně doručen..."));
     ASSERT_EQ(e.fake.dialogs.shown.size(), 1u);
     EXPECT_EQ(slow.calls, 1);

@@ -232,10 +232,10 @@ TEST(PageReplay, ScrollingAcrossBandEdgesShowsThePageOnce) {
             const QRect shown = QTransform::fromScale(s, s).mapRect(QRectF(panel)).toAlignedRect();
             const QPoint at(qRound(corner.x() * s), qRound(corner.y() * s));
             const QImage want = whole.copy(shown.translated(-at));
-            // Exact at 1x; above it, glyphs blended over the tiles may round a
-            // shade apart between two drawings, where a seam or a line drawn
+            // Exact, but at 7x, where glyphs blended over the tiles may round
+            // a shade apart between two drawings; a seam or a line drawn
             // twice would differ by far more.
-            EXPECT_LE(largestDifference(screen.copy(shown), want), s == 1.0 ? 0 : 4)
+            EXPECT_LE(largestDifference(screen.copy(shown), want), s == 7.0 ? 4 : 0)
                 << "scale " << s << ", top " << top;
         }
         // A repaint where nothing moved draws no band: every band on show

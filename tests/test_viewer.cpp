@@ -254,6 +254,7 @@ TEST(QtVideoPlayer, PlaysAVideoToItsEndAndRefusesWhatIsNone) {
         // Twice: a player that has played one video plays the next.
         for (int round = 0; round < 2; ++round) {
             ended = false;
+            frames = 0;
             ASSERT_EQ(player.open(avi), QString()) << i;
             player.play();
             QElapsedTimer t;
@@ -262,7 +263,7 @@ TEST(QtVideoPlayer, PlaysAVideoToItsEndAndRefusesWhatIsNone) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             EXPECT_TRUE(ended) << i;
             EXPECT_EQ(error, QString()) << i;
-            EXPECT_GT(frames, 0) << i;
+            EXPECT_GT(frames, 0) << i << " round " << round;
             EXPECT_NE(player.mode(), platform::VideoPlayer::Mode::Playing);
             player.close();
         }
