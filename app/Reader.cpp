@@ -109,7 +109,17 @@ int runReader(config::IssueConfig& issue, screen::CursorTable& cursors, platform
     platform::setApplicationTitle(QStringLiteral("Vellora engine"));
 
     TForm1 main(platform, issue, cursors, services, splash);
+    // SIGINT, SIGTERM and SIGHUP close the reader properly, so the desktop
+    // and the working folder are given back, from the start on: the pack is
+    // unpacked in FormCreate. A question still open must not keep the reader
+    // alive: it is answered as with Esc, and the reader closes once its loop
+    // has unwound.
+    platform.termination->watch([&main, dialogs = platform.dialogs] {
+        dialogs->dismissAll();
+        QMetaObject::invokeMethod(&main, &QWidget::close, Qt::QueuedConnection);
+    });
     if (!main.FormCreate()) {
+        platform.termination->watch({});
         delete splash;
         return 1;
     }
@@ -140,14 +150,6 @@ int runReader(config::IssueConfig& issue, screen::CursorTable& cursors, platform
         main.EndOfStartup(nullptr);
     });
 
-    // SIGINT, SIGTERM and SIGHUP close the reader properly, so the desktop
-    // and the working folder are given back.
-    // A question still open must not keep the reader alive: it is answered
-    // as with Esc, and the reader closes once its loop has unwound.
-    platform.termination->watch([&main, dialogs = platform.dialogs] {
-        dialogs->dismissAll();
-        QMetaObject::invokeMethod(&main, &QWidget::close, Qt::QueuedConnection);
-    });
     firstFrame.endLoopIfSeen();
     const int status = QCoreApplication::exec();
     // However the loop ended, the desktop and the working folder are given

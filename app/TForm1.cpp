@@ -256,6 +256,7 @@ void TForm1::FormClose() {
     if (closed_)
         return;
     closed_ = true;
+    services_.archives->StopUnpacking();
     services_.sound->ShutdownAudio();
     if (!issue_.developMode() && config::folderExists(issue_.TempDir()))
         config::DelDirTree(issue_.TempDir());

@@ -17,6 +17,9 @@ public:
     virtual bool ExtractArchive(const QString& pack, const QString& target,
                                 const std::function<void(int percent)>& gauge) = 0;
     virtual void ShowArchive(const QString& source, const QString& folder) = 0;
+    // The reader is ending (a signal, a logout, Esc): an unpacking under
+    // way stops at once and says nothing.
+    virtual void StopUnpacking() {}
 };
 
 // Leaves the working folder as it is: issues read straight from their

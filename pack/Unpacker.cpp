@@ -12,7 +12,10 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QUrl>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 namespace vellora::pack {
 
@@ -30,21 +33,73 @@ public:
     }
     // Runs a step beside the GUI: the gauge and the progress list go on
     // painting while the step runs, and the reader's clicks and keys wait,
-    // as they did while a step held the GUI.
-    int run(const std::function<int()>& step) {
-        int result = 0;
+    // as they did while a step held the GUI. None when the reader is ending
+    // (a quitting reader's loops return at once): the step is then cut
+    // short with abort and waited for, as it works on the caller's data.
+    std::optional<int> run(const std::function<int()>& step, const std::function<void()>& abort) {
+        auto state = std::make_shared<State>();
         QEventLoop loop;
-        QMetaObject::invokeMethod(&context_, [&] {
-            result = step();
-            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        state->loop = &loop;
+        QMetaObject::invokeMethod(&context_, [this, state, step] {
+            const int result = step();
+            {
+                const std::lock_guard lock(state->mutex);
+                state->result = result;
+                state->done = true;
+            }
+            state->finished.notify_all();
+            // The loop is touched on the GUI thread only.
+            QMetaObject::invokeMethod(
+                &gui_,
+                [state] {
+                    if (state->loop)
+                        state->loop->quit();
+                },
+                Qt::QueuedConnection);
         });
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        return result;
+        current_ = state.get();
+        while (!state->isDone() && !state->interrupted)
+            if (loop.exec(QEventLoop::ExcludeUserInputEvents) == kQuitting)
+                break;
+        current_ = nullptr;
+        state->loop = nullptr;
+        if (state->isDone())
+            return state->result;
+        abort();
+        std::unique_lock lock(state->mutex);
+        state->finished.wait(lock, [&] { return state->done; });
+        return std::nullopt;
+    }
+
+    // Ends the loop of the step under way, which run then cuts short.
+    void interrupt() {
+        if (current_) {
+            current_->interrupted = true;
+            if (current_->loop)
+                current_->loop->quit();
+        }
     }
 
 private:
+    // What QEventLoop::exec answers once the application is quitting.
+    static constexpr int kQuitting = -1;
+    struct State {
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        int result = 0;
+        QEventLoop* loop = nullptr;
+        bool interrupted = false; // both on the GUI thread
+        bool isDone() {
+            const std::lock_guard lock(mutex);
+            return done;
+        }
+    };
+
     QThread thread_;
     QObject context_;
+    QObject gui_;
+    State* current_ = nullptr;
 };
 
 namespace {
@@ -71,20 +126,33 @@ int Unpacker::besideGui(const std::function<int()>& step) {
     auto* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread())
         return step();
+    if (ending_)
+        return platform::RarArchive::kHelperFailed;
     if (!steps_)
         steps_ = std::make_unique<StepThread>();
     // The step's loop lets no key through: the desktop keeps its keyboard
     // meanwhile.
     desktop_.inputPaused(true);
-    const int result = steps_->run(step);
+    const std::optional<int> result = steps_->run(step, [this] { rar_.abort(); });
     desktop_.inputPaused(false);
-    return result;
+    if (!result) {
+        // The reader is ending (a signal, a logout): no further step runs.
+        ending_ = true;
+        return platform::RarArchive::kHelperFailed;
+    }
+    return *result;
 }
 
 bool Unpacker::ExtractArchive(const QString& pack, const QString& target,
                               const std::function<void(int)>& gauge) {
     ExtractMode = 0;
     return extract(pack, target, gauge);
+}
+
+void Unpacker::StopUnpacking() {
+    ending_ = true;
+    if (steps_)
+        steps_->interrupt();
 }
 
 void Unpacker::ShowArchive(const QString& source, const QString& folder) {
@@ -171,7 +239,8 @@ bool Unpacker::extract(const QString& archive, const QString& target,
     }
     const qint64 size = info.size();
     if (const int opened = besideGui([&] { return rar_.open(archive); }); opened != 0) {
-        ArchiveOpenError(opened, archive);
+        if (!ending_)
+            ArchiveOpenError(opened, archive);
         return false;
     }
     // The gauge follows the packed bytes unpacked, within an entry too.
@@ -217,6 +286,16 @@ bool Unpacker::extract(const QString& archive, const QString& target,
     pass.run = [this](const std::function<int()>& step) { return besideGui(step); };
     const int ended =
         platform::unpackEntries(rar_, target, startUp ? password_ : QByteArray(), pass);
+    if (ending_) {
+        // Ended by a signal or a logout while it unpacked: nothing is said,
+        // and at start-up nothing of the issue stays behind, whatever the
+        // step in hand wrote after the reader gave its folder back.
+        rar_.close();
+        rar_.onProgress = nullptr;
+        if (startUp)
+            config::DelDirTree(target);
+        return false;
+    }
     if (!tampered && stoppedBy == 0 && ended != 0 && ended != platform::RarArchive::kEndOfArchive)
         stoppedBy = ended; // a header that does not read: the archive is damaged there
     if (tampered) {

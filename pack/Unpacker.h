@@ -50,6 +50,7 @@ public:
     bool ExtractArchive(const QString& pack, const QString& target,
                         const std::function<void(int)>& gauge) override;
     void ShowArchive(const QString& source, const QString& folder) override;
+    void StopUnpacking() override;
 
     // Dialog mode: unpacks the reader's archive into the reader's folder.
     void extractForReader(const QString& source, const QString& target);
@@ -77,6 +78,7 @@ private:
     ProgressList* progress_ = nullptr;
     ArchiveDialog* dialog_ = nullptr;
     std::unique_ptr<StepThread> steps_;
+    bool ending_ = false; // the reader ends while it unpacks
 };
 
 } // namespace vellora::pack

@@ -43,6 +43,9 @@ public:
     // making missing folders; names that would leave the folder stay in it.
     virtual int extract(const QString& targetFolder) = 0;
     virtual void close() = 0;
+    // Cuts the call in hand short (the reader is ending); may be called from
+    // any thread.
+    virtual void abort() {}
 
     // Told, on the thread the archive is used on, how far the entry being
     // unpacked has come, in packed bytes.

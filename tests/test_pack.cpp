@@ -360,13 +360,12 @@ TEST(DataPack, AnEntryThatCrashesTheLibraryCostsTheEntryNotTheReader) {
 
 // A stand-in for the unpacking helper that answers for two entries and then
 // misbehaves on the second as told: "die" ends it with a partial file
-// written, "hang" goes silent.
+// written, "hang" goes silent, "chatter" tells the same progress for ever.
 QString standInHelper(const TempIssue& dir, const char* misbehaviour) {
     const QString path = dir.file(QStringLiteral("helper-%1.sh").arg(misbehaviour));
     QFile f(path);
     f.open(QIODevice::WriteOnly);
-    f.write(
-        QByteArray(R"(#!/bin/bash
+    f.write(QByteArray(R"(#!/bin/bash
 echo "open 0 0 -"
 n=0
 while read -r line; do
@@ -384,7 +383,10 @@ while read -r line; do
   esac
 done
 )")
-            .replace("MISBEHAVE", misbehaviour == QByteArray("die") ? "kill -9 $$" : "sleep 30"));
+                .replace("MISBEHAVE", misbehaviour == QByteArray("die") ? "kill -9 $$"
+                                      : misbehaviour == QByteArray("hang")
+                                          ? "sleep 30"
+                                          : "while :; do echo \"data 5\"; sleep 0.1; done"));
     f.close();
     QFile::setPermissions(path,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -392,7 +394,7 @@ done
 }
 
 TEST(ArchiveInstall, AHelperThatDiesOrStallsCostsTheEntryInHand) {
-    for (const char* misbehaviour : {"die", "hang"}) {
+    for (const char* misbehaviour : {"die", "hang", "chatter"}) {
         TempIssue dir;
         platform::FakePlatform fake;
         platform::HelperArchive rar(standInHelper(dir, misbehaviour));

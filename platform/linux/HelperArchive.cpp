@@ -82,6 +82,7 @@ int HelperArchive::open(const QString& path) {
     posix_spawn_file_actions_destroy(&actions);
     ::close(ends[1]);
     socket_ = ends[0];
+    running_ = spawned == 0 ? pid_ : -1;
     if (spawned != 0) {
         pid_ = -1;
         ::close(socket_);
@@ -131,11 +132,23 @@ int HelperArchive::extract(const QString& targetFolder) {
         return kBadArchive;
     if (send("extract " + (password_.isEmpty() ? QByteArray() : password_.toHex()) + ' ' +
              targetFolder.toUtf8().toPercentEncoding())) {
+        // A helper that keeps talking without getting on is as stuck as a
+        // silent one.
+        QElapsedTimer stuck;
+        stuck.start();
+        quint64 furthest = 0;
         while (const std::optional<QByteArray> answer = receive()) {
             const QList<QByteArray> w = words(*answer, 2);
             if (w.size() == 2 && w[0] == "data") {
+                const quint64 done = w[1].toULongLong();
+                if (done > furthest) {
+                    furthest = done;
+                    stuck.restart();
+                } else if (stuck.elapsed() > silenceMs_) {
+                    break;
+                }
                 if (onProgress)
-                    onProgress(w[1].toULongLong());
+                    onProgress(done);
             } else if (w.size() == 2 && w[0] == "done") {
                 headerComing_ = true;
                 return w[1].toInt();
@@ -194,7 +207,14 @@ std::optional<QByteArray> HelperArchive::receive() {
     }
 }
 
+void HelperArchive::abort() {
+    // Its socket closes with it: the call in hand returns at once.
+    if (const pid_t pid = running_; pid > 0)
+        ::kill(pid, SIGKILL);
+}
+
 void HelperArchive::stop(bool kill) {
+    running_ = -1;
     if (socket_ >= 0)
         ::close(socket_);
     socket_ = -1;

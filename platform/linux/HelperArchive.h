@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <optional>
 #include <sys/types.h>
 
@@ -36,6 +37,7 @@ public:
     void setPassword(const QByteArray& password) override { password_ = password; }
     int extract(const QString& targetFolder) override;
     void close() override;
+    void abort() override;
 
 private:
     bool send(const QByteArray& line);
@@ -46,6 +48,7 @@ private:
     QString helper_;
     int silenceMs_ = 30000;
     pid_t pid_ = -1;
+    std::atomic<pid_t> running_{-1}; // pid_, for abort from another thread
     int socket_ = -1;
     QByteArray pending_;
     bool headerComing_ = false; // the helper sends the next header unasked

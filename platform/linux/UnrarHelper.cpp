@@ -17,9 +17,12 @@
 #include <QList>
 #include <QString>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 using vellora::platform::RarEntry;
 using vellora::platform::UnrarArchive;
@@ -43,6 +46,10 @@ int main(int argc, char** argv) {
         std::fputs("usage: vellora-unrar ARCHIVE (commands on standard input)\n", stderr);
         return 2;
     }
+    // The helper ends with the reader, however the reader ends.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() == 1)
+        return 1;
     // The library turns names and the password into the locale's multibyte
     // form and back. The reader names its files in UTF-8 whatever its own
     // locale (C included), so the helper speaks UTF-8 too.

@@ -95,7 +95,8 @@ wait_window() { # title, what
 start_reader() { # reader, issue[, "shipped" for a packed issue]
   local mode=(/develope)
   [ "${3:-}" = shipped ] && mode=()
-  "$1" --issue "$2" "${mode[@]}" >"$work/reader.log" 2>&1 &
+  # reader_locale: the reader's own LC_ALL, when a test sets one.
+  env ${reader_locale:+LC_ALL=$reader_locale} "$1" --issue "$2" "${mode[@]}" >"$work/reader.log" 2>&1 &
   pid=$!
   # The issue greets the reader with its intro picture; a click takes it away.
   wait_window "Vellora Multimedia Player" "no intro picture"
@@ -117,8 +118,10 @@ start_reader() { # reader, issue[, "shipped" for a packed issue]
     sleep 0.3
   done
   [ "$gone" -ge 3 ] || fail "a click did not take the intro picture away"
+  # In the C locale Qt gives the X server only a mangled old-style title,
+  # which xdotool matches: main_title can name an ASCII part of it.
   for _ in $(seq 100); do
-    xdotool search --name "ukázkové" >/dev/null 2>&1 && return 0
+    xdotool search --name "${main_title:-ukázkové}" >/dev/null 2>&1 && return 0
     sleep 0.2
   done
   fail "no main window with the issue's title"

@@ -3,9 +3,13 @@
 # The reader on the shipped demo issue, its data pack unpacked through the
 # unpacking helper at start: the intro picture and the main window come up
 # from what was unpacked, and Esc answered with Yes ends the reader cleanly.
-#   shipped_issue.sh READER ISSUE_DIR
+# Then the same issue packed anew with a Czech password and a Czech file
+# name, read in the C locale; and signals sent while a pack or an archive
+# is being unpacked, which end the reader leaving nothing behind.
+#   shipped_issue.sh READER ISSUE_DIR DEMO_DIR
 reader=$1
 issue=$2
+demo=$3
 . "$(dirname "$0")/lib.sh"
 start_x
 start_reader "$reader" "$issue" shipped
@@ -15,4 +19,70 @@ issue_on_screen
 ask_to_end
 xdotool key Return
 expect_clean_end "Yes to the question"
-echo "the shipped issue opens through the helper"
+
+# The issue packed anew: "žluť" as its password, a picture named in Czech
+# before the sounds and videos, and a large file last, to be slow to unpack.
+czech=$work/czech
+mkdir -p "$czech/RARs" "$work/data"
+cp -r "$demo"/Sys "$demo"/Texts "$demo"/Pictures "$demo"/Sounds "$demo"/Videos "$work/data/"
+cp "$demo/Pictures/dlazdice.bmp" "$work/data/Pictures/řeka.bmp"
+(cd "$work/data" && LC_ALL=C.UTF-8 rar a -idq -m0 -p"žluť" "$czech/Engine.pak" \
+  Sys Texts Pictures/řeka.bmp Pictures Sounds Videos) || fail "rar did not pack the Czech issue"
+cp "$issue/RARs/hra.rar" "$czech/RARs/"
+export VELLORA_PACKPASSWORD=žluť
+unpacked=$XDG_RUNTIME_DIR/vellora/Engine.tmp
+reader_locale=C main_title=1/2026 start_reader "$reader" "$czech" shipped
+[ -f "$unpacked/Pictures/řeka.bmp" ] || fail "the Czech name was not unpacked"
+ls "$unpacked/Videos" | grep -q . || fail "what came after the Czech name was not unpacked"
+kill -TERM "$pid"
+expect_clean_end "SIGTERM to the Czech issue"
+[ -e "$unpacked" ] && fail "the working folder stayed after the end"
+
+# SIGTERM while the pack is unpacked: the reader ends, and neither the
+# helper nor any of the issue stays behind.
+head -c $((300 * 1024 * 1024)) /dev/zero >"$work/data/Videos/velke.bin"
+rm "$czech/Engine.pak"
+(cd "$work/data" && LC_ALL=C.UTF-8 rar a -idq -m0 -p"žluť" "$czech/Engine.pak" \
+  Sys Texts Pictures Sounds Videos) || fail "rar did not pack the large issue"
+rm "$work/data/Videos/velke.bin"
+"$reader" --issue "$czech" >"$work/reader.log" 2>&1 &
+pid=$!
+for _ in $(seq 100); do
+  [ -e "$unpacked/Sys" ] && break
+  sleep 0.05
+done
+[ -e "$unpacked/Sys" ] || fail "the pack was not being unpacked"
+kill -TERM "$pid"
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+kill -0 "$pid" 2>/dev/null && fail "SIGTERM did not end the reader while it unpacked"
+wait "$pid"
+status=$?
+pid=""
+[ "$status" -ge 128 ] && fail "the reader crashed on SIGTERM while it unpacked (status $status)"
+[ -e "$unpacked" ] && fail "SIGTERM while unpacking left the working folder behind"
+pgrep -f "vellora-unrar $czech" >/dev/null && fail "the helper outlived the reader"
+
+# SIGTERM while the archive dialog installs a large archive.
+head -c $((300 * 1024 * 1024)) /dev/zero >"$work/velka.bin"
+rm "$czech/RARs/hra.rar"
+(cd "$work" && rar a -idq -m0 "$czech/RARs/hra.rar" velka.bin) || fail "rar did not pack the archive"
+rm "$work/velka.bin" "$czech/Engine.pak"
+(cd "$work/data" && LC_ALL=C.UTF-8 rar a -idq -p"žluť" "$czech/Engine.pak" \
+  Sys Texts Pictures Sounds Videos) || fail "rar did not pack the issue again"
+start_reader "$reader" "$czech" shipped
+click_at 100 361
+sleep 1
+reader_issue=$issue
+issue=$demo
+read -r ax ay < <(link_at odkazy.txt ARCHIV)
+issue=$reader_issue
+click_at "$ax" "$ay"
+wait_shown "Dekomprimace souboru" "the archive link showed no archive dialog"
+sleep 0.5
+xdotool key Tab Tab ctrl+a
+xdotool type --delay 10 "$work/cil"
+xdotool key Return
+wait_shown "Dekomprimování hra.rar" "no progress window while the archive is installed"
+kill -TERM "$pid"
+expect_clean_end "SIGTERM while an archive was installed"
+echo "the shipped issue opens through the helper, in Czech too, and ends cleanly on SIGTERM"
