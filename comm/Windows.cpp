@@ -86,6 +86,8 @@ TFrm_Email::TFrm_Email(CommContext context, platform::Mailer& mailer, platform::
 
 TFrm_Email::~TFrm_Email() {
     if (worker_) {
+        // The reader is closing: the letter is given up, not waited for.
+        cancelled_ = true;
         worker_->wait();
         delete worker_;
     }
@@ -179,7 +181,7 @@ void TFrm_Email::Btn_SendClick() {
     // The connection and the dialogue with the server take seconds: they run
     // beside the window, which goes on painting and taking keys.
     const platform::MailDelivery delivery{
-        host_, port_, editors.toUtf8(), {editors.toUtf8()}, *message, requireTls_};
+        host_, port_, editors.toUtf8(), {editors.toUtf8()}, *message, requireTls_, &cancelled_};
     worker_ = QThread::create([this, delivery] {
         const auto result = mailer_.send(delivery, [this] {
             QMetaObject::invokeMethod(

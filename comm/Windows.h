@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <atomic>
+
 #include "audio/Sound.h"
 #include "comm/Comm.h"
 #include "config/IssueConfig.h"
@@ -85,6 +87,7 @@ private:
     bool requireTls_;
     QLabel* statusText_;
     QThread* worker_ = nullptr;
+    std::atomic<bool> cancelled_{false};
 };
 
 // The modem component: dials a number with one AT line and hangs up with

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 
 namespace vellora::platform {
@@ -18,6 +19,9 @@ struct MailDelivery {
     // TLS is used whenever the server offers it, with its certificate
     // checked; with this set, a server that does not offer it is not used.
     bool requireTls = false;
+    // Set by another thread, it ends the send at once (the reader is
+    // closing); the send then counts as failed.
+    const std::atomic<bool>* cancelled = nullptr;
 };
 
 // Sends mail over SMTP.

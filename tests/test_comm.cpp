@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QJsonArray>
@@ -23,6 +24,7 @@
 #include <QTimer>
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -449,6 +451,27 @@ TEST(CurlMailer, DeliversToAServerAndSaysWhenNoneListens) {
     EXPECT_EQ(mailer.send({"127.0.0.1", port, "a@b.cz", {"a@b.cz"}, *message}),
               platform::Mailer::Result::CannotConnect);
     ::close(held);
+
+    // A server that takes the connection and never answers: a send given up
+    // (the reader closing) ends at once, not after the send's own minute.
+    {
+        int quiet = 0;
+        const int listener = boundLoopback(quiet);
+        ASSERT_EQ(::listen(listener, 1), 0);
+        std::atomic<bool> cancelled{false};
+        platform::MailDelivery letter{"127.0.0.1", quiet, "a@b.cz", {"a@b.cz"}, *message};
+        letter.cancelled = &cancelled;
+        QElapsedTimer t;
+        t.start();
+        std::thread giveUp([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            cancelled = true;
+        });
+        EXPECT_NE(mailer.send(letter), platform::Mailer::Result::Sent);
+        giveUp.join();
+        EXPECT_LT(t.elapsed(), 30000) << "the send was not given up";
+        ::close(listener);
+    }
 
     // Without its module nothing is sent, and the window says so as for
     // any failed letter.

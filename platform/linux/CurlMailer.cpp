@@ -32,6 +32,12 @@ int watchServer(CURL*, curl_infotype type, char*, size_t, void* user) {
     return 0;
 }
 
+// Asked about once a second and at every step, also while connecting.
+int keepGoing(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* cancelled = static_cast<const std::atomic<bool>*>(user);
+    return cancelled && *cancelled ? 1 : 0;
+}
+
 } // namespace
 
 CurlMailer::CurlMailer() {
@@ -61,6 +67,11 @@ Mailer::Result CurlMailer::send(const MailDelivery& d, const std::function<void(
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(connectTimeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(totalTimeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    if (d.cancelled) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, keepGoing);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, d.cancelled);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
     // Only SMTP: the host setting may not turn this into another protocol.
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp");
     // STARTTLS when the server offers it; the certificate and the host name
