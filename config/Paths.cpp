@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "config/Paths.h"
 
+#include "platform/Files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,17 +39,12 @@ QString caseMatch(const QString& folder, const QString& part) {
 } // namespace
 
 QString findInFolder(const QString& folder, const QString& name) {
+    if (platform::climbsAbove(name))
+        return {};
     QString path = folder;
     QString rest = name;
     rest.replace(u'\\', u'/');
-    int depth = 0;
     for (const QString& part : rest.split(u'/', Qt::SkipEmptyParts)) {
-        if (part == u"..") {
-            if (--depth < 0)
-                return {};
-        } else if (part != u".") {
-            ++depth;
-        }
         const QString direct = path + u'/' + part;
         if (part == u"." || part == u".." || exists(direct)) {
             path = direct;

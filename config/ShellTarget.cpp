@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "config/ShellTarget.h"
 
+#include "platform/Files.h"
+
 #include "config/Paths.h"
 
 #include <QFileInfo>
@@ -32,7 +34,7 @@ std::optional<QUrl> shellTarget(const QString& target, const QString& issueFolde
     const QString path = target.startsWith(u'/') ? target : findInFolder(root, target);
     // The file as it really lies, links followed, must be inside the issue.
     const QString real = QFileInfo(path).canonicalFilePath();
-    if (real.isEmpty() || !real.startsWith(root + u'/'))
+    if (real.isEmpty() || real == root || !platform::liesWithin(real, root))
         return std::nullopt;
     return QUrl::fromLocalFile(real);
 }

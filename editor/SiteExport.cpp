@@ -9,6 +9,7 @@
 #include "config/Text.h"
 #include "config/TextArea.h"
 #include "editor/IssueWalk.h"
+#include "platform/Files.h"
 #include "screen/PictureLoader.h"
 
 #include <QDir>
@@ -115,11 +116,10 @@ private:
 
     QString insideIssue(const QString& path) const {
         const QString real = QFileInfo(path).canonicalFilePath();
-        for (const QString& root : {issue_.TempDir(), filesFolder_}) {
-            const QString base = QFileInfo(root).canonicalFilePath();
-            if (!real.isEmpty() && !base.isEmpty() && real.startsWith(base + u'/'))
+        for (const QString& root : {issue_.TempDir(), filesFolder_})
+            if (!real.isEmpty() && real != QFileInfo(root).canonicalFilePath() &&
+                platform::liesWithin(real, root))
                 return real;
-        }
         return {};
     }
 

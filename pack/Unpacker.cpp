@@ -4,6 +4,7 @@
 #include "config/Paths.h"
 #include "config/Text.h"
 #include "config/WorkFolder.h"
+#include "platform/Files.h"
 #include "platform/Opening.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,8 @@
 #include <optional>
 
 namespace vellora::pack {
+
+using Rar = platform::RarArchive;
 
 // The RAR steps' own thread, kept for the reader's life: starting a thread
 // for every header and entry would cost more than a small entry's unpacking.
@@ -167,21 +170,21 @@ void Unpacker::extractForReader(const QString& source, const QString& target) {
 
 QString Unpacker::ArchiveProcessError(int code) const {
     switch (code) {
-    case 12:
+    case Rar::kBadData:
         return QStringLiteral("Chyba v CRC");
-    case 13:
+    case Rar::kBadArchive:
         return QStringLiteral("Špatný svazek");
-    case 14:
+    case Rar::kUnknownFormat:
         return QStringLiteral("Neznámý formát archívu");
-    case 15:
+    case Rar::kCannotOpen:
         return QStringLiteral("Soubor nelze otevřít");
-    case 16:
+    case Rar::kCannotCreate:
         return QStringLiteral("Soubor nelze vytvořit");
-    case 17:
+    case Rar::kCannotClose:
         return QStringLiteral("Soubor nelze zavřít");
-    case 18:
+    case Rar::kReadError:
         return QStringLiteral("Chyba při čtení");
-    case 19:
+    case Rar::kWriteError:
         return QStringLiteral("Chyba při zápisu");
     default:
         return QStringLiteral("nespecifikovaná chyba");
@@ -191,19 +194,19 @@ QString Unpacker::ArchiveProcessError(int code) const {
 void Unpacker::ArchiveOpenError(int code, const QString& path) {
     QString text;
     switch (code) {
-    case 11:
+    case Rar::kNoMemory:
         text = QStringLiteral("Nedostatek paměti pro otevření archívu");
         break;
-    case 12:
+    case Rar::kBadData:
         text = config::namePart(path) + QStringLiteral(": poničené záhlaví archívu");
         break;
-    case 13:
+    case Rar::kBadArchive:
         text = config::namePart(path) + QStringLiteral(" není RAR archív");
         break;
-    case 15:
+    case Rar::kCannotOpen:
         text = QStringLiteral("Nelze otevřít ") + config::namePart(path);
         break;
-    case platform::RarArchive::kNoHelper:
+    case Rar::kNoHelper:
         text = QStringLiteral("Archív ") + config::namePart(path) +
                QStringLiteral(" nelze otevřít: chybí pomocný program vellora-unrar");
         break;
@@ -234,7 +237,7 @@ bool Unpacker::extract(const QString& archive, const QString& target,
     const bool startUp = ExtractMode == 0;
     const QFileInfo info(archive);
     if (!info.isFile()) {
-        ArchiveOpenError(15, archive);
+        ArchiveOpenError(Rar::kCannotOpen, archive);
         return false;
     }
     const qint64 size = info.size();
@@ -358,9 +361,7 @@ void Unpacker::offerToRun(const QString& target, const QString& comment) {
     // Only a file the archive put inside the target folder is offered: a
     // name leading out of it, by ".." or a link, is not.
     const QString real = QFileInfo(program).canonicalFilePath();
-    const QString root = QFileInfo(target).canonicalFilePath();
-    if (!program.isEmpty() && QFileInfo(real).isFile() && !root.isEmpty() &&
-        real.startsWith(root + u'/')) {
+    if (!program.isEmpty() && QFileInfo(real).isFile() && platform::liesWithin(real, target)) {
         if (dialogs_.messageBox(QStringLiteral("Dekomprimace dokončena !\r\n\r\nChcete nyní "
                                                "spustit soubor ") +
                                     config::namePart(program) + QStringLiteral(" ?"),

@@ -22,8 +22,15 @@ struct RarEntry {
 class RarArchive {
 public:
     static constexpr int kEndOfArchive = 10;
+    static constexpr int kNoMemory = 11;
     static constexpr int kBadData = 12; // damaged, or a wrong password
+    static constexpr int kBadArchive = 13;
+    static constexpr int kUnknownFormat = 14;
+    static constexpr int kCannotOpen = 15;
     static constexpr int kCannotCreate = 16;
+    static constexpr int kCannotClose = 17;
+    static constexpr int kReadError = 18;
+    static constexpr int kWriteError = 19;
     static constexpr int kBadPassword = 24;
     // The reader's own: the unpacking helper is not installed, or ended
     // while it unpacked an entry.

@@ -18,6 +18,7 @@
 #include <QSettings>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vellora;
 using vellora::test::TempIssue;
@@ -198,6 +199,41 @@ TEST(FindInFolder, NamesLeavingTheFolderAreMissing) {
                   c.found)
             << c.name;
     EXPECT_TRUE(config::findInFolder(base, QStringLiteral("../secret.txt")).isEmpty());
+}
+
+TEST(LiesWithin, FollowsEveryLinkOnDisk) {
+    // "c -> b/.." reads as inside, but with "b -> ." it is the folder's
+    // parent; names not on disk yet are taken as written.
+    test::TempIssue dir;
+    const QString folder = dir.file("folder");
+    dir.write("folder/a.txt", "a");
+    ASSERT_EQ(::symlink(".", qPrintable(folder + "/b")), 0);
+    ASSERT_EQ(::symlink("b/..", qPrintable(folder + "/c")), 0);
+    ASSERT_EQ(::symlink("b", qPrintable(folder + "/d")), 0);
+    ASSERT_EQ(::symlink("../nowhere/x", qPrintable(folder + "/e")), 0);
+    ASSERT_EQ(::symlink("c/outside", qPrintable(folder + "/f")), 0);
+    const struct {
+        const char* path;
+        bool inside;
+    } cases[] = {
+        {"a.txt", true},
+        {"b", true},
+        {"c", false},
+        {"c/x", false},
+        {"d", true},
+        {"d/a.txt", true},
+        {"e", false},
+        {"f", false},
+        {"new/file", true},
+        {"new/../a.txt", true},
+        {"new/../../y", false},
+        {"b/../a.txt", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::liesWithin(folder + "/" + c.path, folder), c.inside) << c.path;
+    EXPECT_FALSE(platform::liesWithin(folder + "/a.txt", dir.file("no-such-folder")));
+    // Everything lies within the root folder.
+    EXPECT_TRUE(platform::liesWithin(folder + "/a.txt", "/"));
 }
 
 TEST(NamePart, CutsAtEitherSlashAndTheDriveColon) {

@@ -21,7 +21,6 @@ namespace vellora::platform {
 
 namespace {
 
-constexpr int kBadArchive = 13;
 
 QList<QByteArray> words(const QByteArray& line, int count) {
     QList<QByteArray> w = line.split(' ');
@@ -41,9 +40,7 @@ QString decoded(const QByteArray& field) {
 QString partialFile(const QString& target, const QString& name) {
     const QString path = QDir::cleanPath(target + u'/' + name);
     const QFileInfo info(path);
-    const QString root = QFileInfo(target).canonicalFilePath();
-    const QString real = info.canonicalFilePath();
-    if (root.isEmpty() || info.isSymLink() || !info.isFile() || !real.startsWith(root + u'/'))
+    if (info.isSymLink() || !info.isFile() || !liesWithin(path, target))
         return {};
     return path;
 }

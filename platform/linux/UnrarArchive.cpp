@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/linux/UnrarArchive.h"
 
+#include "platform/Files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -111,38 +113,13 @@ void UnrarArchive::setPassword(const QByteArray& password) {
 
 namespace {
 
-// A name inside the folder: relative, with no part that climbs out of it.
-bool staysInside(const QString& name) {
-    QString n = name;
-    n.replace(u'\\', u'/');
-    if (n.isEmpty() || n.startsWith(u'/') || (n.size() > 1 && n[1] == u':'))
-        return false;
-    int depth = 0;
-    for (const QString& part : n.split(u'/', Qt::SkipEmptyParts)) {
-        if (part == u"..")
-            --depth;
-        else if (part != u".")
-            ++depth;
-        if (depth < 0)
-            return false;
-    }
-    return true;
-}
-
-// A path as it really lies (links followed) is the target folder or below
-// it; the folder as it really lies too.
-bool within(const QString& real, const QString& target) {
-    const QString root = QFileInfo(target).canonicalFilePath();
-    return !root.isEmpty() && (real == root || real.startsWith(root + u'/'));
-}
-
 // The folder the entry would be written into, as it is on disk now: none of
 // its parts that exist may lead out of the target folder by a link.
 bool parentInside(const QString& target, const QString& name) {
     QString parent = QFileInfo(target + u'/' + name).path();
     while (!QFileInfo::exists(parent) && parent.size() > target.size())
         parent = QFileInfo(parent).path();
-    return within(QFileInfo(parent).canonicalFilePath(), target);
+    return liesWithin(parent, target);
 }
 
 } // namespace
@@ -188,17 +165,11 @@ int UnrarArchive::extract(const QString& targetFolder) {
     // nothing was written, and the entry failed.
     if (result == ERAR_SUCCESS && header_.link != 0 && !link.isSymLink() && !link.exists())
         return ERAR_ECREATE;
-    if (result == ERAR_SUCCESS && link.isSymLink()) {
-        char raw[4096];
-        const ssize_t n = ::readlink(QFile::encodeName(made).constData(), raw, sizeof raw - 1);
-        const QString written = QFile::decodeName(QByteArray(raw, n > 0 ? int(n) : 0));
-        const QString to = QDir::cleanPath(
-            written.startsWith(u'/') ? written
-                                     : QFileInfo(link.path()).canonicalFilePath() + u'/' + written);
-        if (!within(to, targetFolder)) {
-            QFile::remove(made);
-            return ERAR_ECREATE;
-        }
+    // Where it really leads, through every link on disk: "c -> b/.." with
+    // "b -> ." reads as inside and is not.
+    if (result == ERAR_SUCCESS && link.isSymLink() && !liesWithin(made, targetFolder)) {
+        QFile::remove(made);
+        return ERAR_ECREATE;
     }
     return result;
 }
