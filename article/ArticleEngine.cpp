@@ -133,6 +133,8 @@ void ArticleEngine::resetPageState() {
 }
 
 void ArticleEngine::VypisText() {
+    // A picture changed on disk since the last page is read again.
+    decoded_.clear();
     resetPageState();
     if (text_.LineCount >= 1 && text_.ArticleLines[0] == u"#600")
         page_.PageHeight = 600;

@@ -219,6 +219,8 @@ private:
     ArticleText text_;
     PageCanvas canvas;
     QTimer Tmr_Scroll;
+    // The pictures decoded for the layout under way, by file.
+    std::map<QString, QImage> decoded_;
     QImage TestImage;    // the last non-GIF picture loaded
     QImage TestImageGIF; // the last GIF picture loaded
     std::optional<LayoutFailure> lastFailure_;

@@ -102,10 +102,17 @@ LinkTarget resolveLink(const config::IssueConfig& issue, const QString& filesFol
 }
 
 QImage ArticleEngine::loadLinkPicture(const QString& name) {
-    const screen::Picture pic = screen::loadPicture(picturePath(name));
-    if (!pic.ok())
-        throw LayoutError(pic.error);
-    TestImage = pic.image;
+    // A picture placed many times is decoded once a layout, and the page's
+    // list shares that one copy wherever it is drawn.
+    const QString path = picturePath(name);
+    auto known = decoded_.find(path);
+    if (known == decoded_.end()) {
+        const screen::Picture pic = screen::loadPicture(path);
+        if (!pic.ok())
+            throw LayoutError(pic.error);
+        known = decoded_.emplace(path, pic.image).first;
+    }
+    TestImage = known->second;
     return TestImage;
 }
 

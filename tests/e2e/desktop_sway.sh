@@ -48,9 +48,9 @@ else
 fi
 
 # The pointer stays plugged in for the whole test: it takes its commands
-# from a file that grows.
+# from a file that grows, read until this script ends.
 : >"$work/pointer.in"
-helper sh -c "tail -f '$work/pointer.in' | exec '$pointer_tool' 1920 1080 >'$work/pointer.out'"
+helper sh -c "tail -f --pid=$$ '$work/pointer.in' | exec '$pointer_tool' 1920 1080 >'$work/pointer.out'"
 for _ in $(seq 50); do grep -q ready "$work/pointer.out" 2>/dev/null && break; sleep 0.1; done
 grep -q ready "$work/pointer.out" || fail "no virtual pointer"
 pointer() {

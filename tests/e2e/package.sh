@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# The Debian package of the build this test belongs to (made here, so it
-# holds what the build holds now): the program and its unpacking helper, its desktop
+# The Debian package as a release build makes it (configured and built here
+# with the release preset, so it holds what that build holds now): the program and its unpacking helper, its desktop
 # entry, icon, manual page, file type and software-centre metadata, the
 # copyright file and changelog, the libraries it needs among its
 # dependencies, the non-free RAR library only in the helper, stripped
 # programs, and lintian, appstreamcli and desktop-file-validate content.
+#   package.sh SOURCE_DIR
 set -u
-cmake --build "$1" --target package >/dev/null ||
-  { echo "FAIL: the package cannot be made in $1"; exit 1; }
-deb=$(ls "$1"/vellora_*.deb 2>/dev/null | head -1)
-[ -n "$deb" ] || { echo "FAIL: no package in $1"; exit 1; }
+cd "$1" || exit 1
+build=$1/build/release
+{ cmake --preset release && cmake --build --preset release --target package; } >"$build.log" 2>&1 ||
+  { tail -30 "$build.log"; echo "FAIL: the release package cannot be made in $build"; exit 1; }
+deb=$(ls "$build"/vellora_*.deb 2>/dev/null | head -1)
+[ -n "$deb" ] || { echo "FAIL: no package in $build"; exit 1; }
 contents=$(dpkg-deb -c "$deb")
 echo "$contents"
 for f in ./usr/bin/vellora ./usr/libexec/vellora/vellora-unrar ./usr/lib/x86_64-linux-gnu/vellora/vellora-mail.so \
@@ -24,7 +27,7 @@ for f in ./usr/bin/vellora ./usr/libexec/vellora/vellora-unrar ./usr/lib/x86_64-
 done
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for lib in libqt6widgets6 libsdl2-mixer libunrar libcurl gstreamer1.0-plugins-good; do
+for lib in libqt6widgets6 libsdl2-mixer libunrar libcurl gstreamer1.0-plugins-good qt6-wayland; do
   grep -q "$lib" <<<"$depends" || { echo "FAIL: the package does not depend on $lib"; exit 1; }
 done
 grep -q "libunrar5 (>= 1:6.2" <<<"$depends" || { echo "FAIL: no minimum version of libunrar"; exit 1; }
