@@ -159,6 +159,33 @@ void BM_PicturePage(benchmark::State& state) {
 }
 BENCHMARK(BM_PicturePage)->Repetitions(7)->Unit(benchmark::kMillisecond);
 
+// One large picture placed forty times (#PICXY of a 4000x4000 JPEG): it is
+// decoded once a layout and the page's list shares it, so the page costs
+// about one picture's memory, not forty.
+void BM_OnePictureFortyTimes(benchmark::State& state) {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.path() + "/Texts");
+    QDir().mkpath(dir.path() + "/Pictures");
+    QImage big(4000, 4000, QImage::Format_RGB32);
+    big.fill(Qt::darkCyan);
+    big.save(dir.path() + "/Pictures/big.jpg", "JPEG", 50);
+    QFile f(dir.path() + "/Texts/pictures.txt");
+    f.open(QIODevice::WriteOnly);
+    for (int i = 0; i < 40; ++i)
+        f.write("#PICXY big.jpg,0,0\r\n");
+    f.close();
+    platform::FakePlatform fake;
+    config::IssueConfig cfg(dir.path(), true, config::Codepage(), fake.preferences);
+    article::ArticleEngine engine(cfg, fake.dialogs);
+    engine.NactiClanek(dir.path() + "/Texts/pictures.txt");
+    for (auto _ : state)
+        engine.VypisText();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak MB"] = usage.ru_maxrss / 1024.0;
+}
+BENCHMARK(BM_OnePictureFortyTimes)->Repetitions(3)->Unit(benchmark::kMillisecond);
+
 // Loading a JPEG through the reader's loader, beside QImageReader alone.
 void BM_LoadPicture(benchmark::State& state) {
     const QString path = QStringLiteral(VELLORA_DEMO_DIR "/Pictures/pozadi.jpg");
