@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QStyle>
 #include <QToolButton>
 
@@ -88,9 +89,17 @@ void TFrmCD::Hrat_CD(bool restart) {
     Tmr_CDPlay.stop();
     Lbl_Track->setText(kIdle);
     lib_.cdFree();
-    // A drive that does not open shows nothing here: the tries below fail
-    // and end in the one message there is.
-    lib_.cdInit();
+    // The drive is opened and its contents read beside the reader, which
+    // goes on painting and taking keys meanwhile. A drive that does not open
+    // shows nothing here: the tries below fail and end in the one message
+    // there is.
+    lib_.cdInitThen([self = QPointer<TFrmCD>(this)](bool) {
+        if (self)
+            self->playFromDisc();
+    });
+}
+
+void TFrmCD::playFromDisc() {
     if (issue_.ReadSRD(QStringLiteral("PlayRandom"), QStringLiteral("1")) == u"1") {
         for (int i = 0; i < 10; ++i)
             if (play(random_.below(31)))

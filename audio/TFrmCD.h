@@ -46,6 +46,8 @@ public:
 
 private:
     bool play(int track);
+    // Plays a track of the disc just opened.
+    void playFromDisc();
     void showError();
 
     config::IssueConfig& issue_;

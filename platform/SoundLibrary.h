@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace vellora::platform {
 
@@ -46,6 +47,10 @@ public:
     // The audio CD: opened from the drive (or a .cue image standing in for
     // one), its tracks played on channel 0.
     virtual bool cdInit() = 0;
+    // cdInit beside the caller: opening a drive and reading its contents
+    // takes a while. opened comes on the caller's (the GUI) thread, unless a
+    // cdFree or another opening came first.
+    virtual void cdInitThen(std::function<void(bool opened)> opened) { opened(cdInit()); }
     virtual void cdFree() = 0;
     virtual bool cdPlay(int track) = 0;
     // The CD drive the library opens, empty when there is none, and whether

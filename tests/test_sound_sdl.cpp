@@ -9,6 +9,7 @@
 #include "support/ScopedEnv.h"
 #include "support/TempIssue.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -237,6 +238,23 @@ TEST(SdlSound, ACdImagePlaysItsTracksIntoTheMix) {
     }
     ASSERT_TRUE(r.lib.cdPlay(2));
     EXPECT_NEAR(r.listen(200), 6000 / std::sqrt(2.0), 600); // the second track's tone
+
+    // Opened beside the caller: the answer comes through the caller's loop,
+    // and one overtaken by a later opening or by cdFree never comes.
+    std::vector<bool> answers;
+    r.lib.cdInitThen([&](bool opened) { answers.push_back(opened); });
+    r.lib.cdFree();
+    r.lib.cdInitThen([&](bool opened) { answers.push_back(opened); });
+    EXPECT_TRUE(answers.empty()) << "the drive was opened on the caller's thread";
+    for (int i = 0; i < 200 && answers.empty(); ++i) {
+        QThread::msleep(20);
+        QCoreApplication::processEvents();
+    }
+    QThread::msleep(100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answers, std::vector<bool>{true});
+    ASSERT_TRUE(r.lib.cdPlay(3));
+    EXPECT_NEAR(r.listen(300), 9000 / std::sqrt(2.0), 900);
     r.lib.cdFree();
     r.lib.free();
 }

@@ -49,6 +49,9 @@ public:
     void sampleFree(quint32 handle) override { lib().sampleFree(handle); }
 
     bool cdInit() override { return lib().cdInit(); }
+    void cdInitThen(std::function<void(bool)> opened) override {
+        lib().cdInitThen(std::move(opened));
+    }
     void cdFree() override { lib().cdFree(); }
     bool cdPlay(int track) override { return lib().cdPlay(track); }
     QString cdDrive() override { return lib().cdDrive(); }

@@ -5,6 +5,7 @@
 #include "platform/linux/CueSheet.h"
 #include "platform/linux/SoundHeader.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QScopeGuard>
 #include <QtEndian>
@@ -548,7 +549,32 @@ bool SdlSound::cdInit() {
     return true;
 }
 
+void SdlSound::cdInitThen(std::function<void(bool)> opened) {
+    cdFree();
+    if (!open_ || !QCoreApplication::instance())
+        return opened(false);
+    const quint64 opening = ++cdOpening_;
+    std::thread([device = cdDevice_, opening, opened = std::move(opened),
+                 self = std::weak_ptr<SdlSound*>(self_)] {
+        std::shared_ptr<Disc> disc = openDisc(device);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [disc = std::move(disc), opening, opened, self] {
+                const auto alive = self.lock();
+                if (!alive || (*alive)->cdOpening_ != opening || !(*alive)->open_)
+                    return;
+                SdlSound& sound = **alive;
+                sound.disc_ = disc;
+                if (disc)
+                    Mix_SetPostMix(&SdlSound::postMix, &sound);
+                opened(disc != nullptr);
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
 void SdlSound::cdFree() {
+    ++cdOpening_;
     if (!disc_)
         return;
     if (open_)

@@ -45,6 +45,7 @@ public:
     void sampleFree(quint32 handle) override;
 
     bool cdInit() override;
+    void cdInitThen(std::function<void(bool)> opened) override;
     void cdFree() override;
     bool cdPlay(int track) override;
     QString cdDrive() override;
@@ -81,6 +82,11 @@ private:
     // of its own that the GUI never waits for: stopping asks it to end, and
     // a read stuck on a damaged disc keeps only that thread.
     std::shared_ptr<Disc> disc_;
+    // Which opening the drive's answer belongs to; a later one, or cdFree,
+    // makes an earlier answer stale.
+    quint64 cdOpening_ = 0;
+    // Lives as long as this object, for answers that come after it.
+    std::shared_ptr<SdlSound*> self_ = std::make_shared<SdlSound*>(this);
     std::shared_ptr<Track> track_;
     std::mutex trackLock_; // track_ between the GUI and the audio thread
     QString cdDevice_;
