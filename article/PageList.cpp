@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "article/PageList.h"
 
+#include "article/Errors.h"
+
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -84,12 +86,24 @@ void PageList::reset(QSize size) {
     lastFont_ = 0;
     qfonts_.clear();
     outlined_.clear();
+    used_ = 0;
+    pictures_.clear();
     ++generation_;
 }
 
 void PageList::add(Op op) {
     if (!visible(op.top, op.bottom))
         return;
+    qint64 cost = qint64(sizeof(Op)) + op.text.size() * qint64(sizeof(QChar));
+    if (!op.picture.isNull() && !pictures_.contains(op.picture.cacheKey())) {
+        pictures_.insert(op.picture.cacheKey());
+        cost += op.picture.sizeInBytes();
+    }
+    used_ += cost;
+    if (used_ > budget_)
+        throw LayoutError(QStringLiteral("Stránka článku je příliš velká: zabrala by víc než "
+                                         "%1 MB paměti.")
+                              .arg(budget_ >> 20));
     ops_.push_back(std::move(op));
     ++generation_;
 }

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QSet>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -48,6 +49,12 @@ public:
         QImage picture;
         int top = 0, bottom = 0; // page rows the op may touch, bottom excluded
     };
+
+    // What a page's list may hold, in bytes of operations and of pictures (a
+    // picture drawn many times counts once): past it the layout stops with
+    // a layout error, as a hostile article would otherwise take the memory.
+    static constexpr qint64 kBudgetBytes = qint64(256) << 20;
+    void setBudget(qint64 bytes) { budget_ = bytes; }
 
     void reset(QSize size);
     QSize size() const { return size_; }
@@ -93,6 +100,9 @@ private:
 
     QSize size_;
     quint64 generation_ = 0;
+    qint64 budget_ = kBudgetBytes;
+    qint64 used_ = 0;
+    QSet<qint64> pictures_; // counted already
     std::vector<Op> ops_;
     std::vector<TFont2> fonts_;
     QHash<QString, int> fontIndex_;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "article/ArticleEngine.h"
+#include "article/Errors.h"
 #include "platform/fake/FakePlatform.h"
 #include "screen/CursorTable.h"
 #include "support/IssuePage.h"
@@ -7,6 +8,7 @@
 #include <QFontMetrics>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 
 using namespace vellora;
 using vellora::test::TempIssue;
@@ -386,6 +388,41 @@ TEST(BadInput, LaysOutOrStopsWithoutCrashing) {
         EXPECT_FALSE(page.engine.pageImage().isNull()) << c.what;
         EXPECT_LE(page.engine.page().PageHeight, 32767) << c.what;
     }
+}
+
+TEST(PageBudget, APictureDrawnOftenCountsOnceAndAPageStopsAtItsBudget) {
+    // The layout decodes a picture once: every place it is drawn shares it.
+    test::IssuePage page;
+    QImage big(300, 200, QImage::Format_RGB32);
+    big.fill(Qt::green);
+    page.picture("big.bmp", big);
+    page.open({"#PICXY big.bmp,0,0", "#PICXY big.bmp,10,10", "#PIC big.bmp,OFF"});
+    std::set<qint64> pictures;
+    int drawn = 0;
+    for (const auto& op : page.engine.pageList().ops())
+        if (!op.picture.isNull()) {
+            ++drawn;
+            pictures.insert(op.picture.cacheKey());
+        }
+    EXPECT_EQ(drawn, 3);
+    EXPECT_EQ(pictures.size(), 1u);
+
+    // A list of 1 MB holds one 400x400 picture forty times, not a second
+    // picture beside it, and not thousands of text runs.
+    QImage one(400, 400, QImage::Format_RGB32), other(400, 400, QImage::Format_RGB32);
+    one.fill(Qt::red);
+    other.fill(Qt::blue);
+    article::PageList list;
+    list.setBudget(1 << 20);
+    list.reset(QSize(800, 2000));
+    for (int i = 0; i < 40; ++i)
+        list.picture(QPoint(0, i * 10), one);
+    EXPECT_THROW(list.picture(QPoint(0, 0), other), article::LayoutError);
+    list.reset(QSize(800, 2000));
+    article::TFont2 font;
+    EXPECT_THROW(for (int i = 0; i < 100000; ++i)
+                     list.text(font, QPoint(0, 12), 0, 16, QStringLiteral("x")),
+                 article::LayoutError);
 }
 
 TEST(PageCanvas, LinesLeaveTheirEndAndRectanglesTheirFarEdges) {
