@@ -11,6 +11,19 @@
 namespace vellora::app {
 
 bool BossBuffer::type(int key) {
+    // A modifier pressed on its own is no key of the word: "BOSS" typed with
+    // Shift held for each letter is the word too.
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+        return false;
+    default:
+        break;
+    }
     if (key == Qt::Key_B)
         BossBuffer_ += u'B';
     else if (key == Qt::Key_O)

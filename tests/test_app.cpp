@@ -441,14 +441,16 @@ TEST(BossKey, TheWordIsCaughtAsTypedAndTheBufferCutToFour) {
         int caughtAt; // letter index, -1 never
     } cases[] = {
         {"boss", 3},  {"BOSS", 3}, {"boxboss", 6}, {"bboss", 4},
-        {"bosss", 3}, {"bos", -1}, {"bo ss", -1},
+        {"bosss", 3}, {"bos", -1}, {"bo ss", -1},  {"^B^O^S^S", 7}, // ^: Shift pressed alone
     };
     for (const auto& c : cases) {
         app::BossBuffer b;
         int caught = -1;
         for (int i = 0; c.typed[i]; ++i) {
             const char ch = c.typed[i];
-            const int key = ch == ' ' ? Qt::Key_Space : Qt::Key_A + (std::toupper(ch) - 'A');
+            const int key = ch == ' '   ? Qt::Key_Space
+                            : ch == '^' ? Qt::Key_Shift
+                                        : Qt::Key_A + (std::toupper(ch) - 'A');
             if (b.type(key) && caught < 0)
                 caught = i;
         }

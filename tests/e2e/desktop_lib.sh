@@ -154,8 +154,9 @@ TABLE
     wait_main_back "F11 back to the whole screen"
   fi
 
-  # The boss word hides the magazine behind the decoy, which has the keys.
-  type_text boss
+  # The boss word, typed with Shift, hides the magazine behind the decoy,
+  # which has the keys.
+  type_text BOSS
   wait_focused "Running..." "the boss word showed no decoy with the keyboard"
   visible "$main_title" && fail "the magazine stayed on screen beside the decoy"
   press Escape
