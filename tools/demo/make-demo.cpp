@@ -306,11 +306,13 @@ int main(int argc, char** argv) {
           assets::writeModule(QStringLiteral("Kroky"), {c[4], 0, c[3], 0, c[2], c[1], c[0], 0}, 64,
                               5));
     writeText(QStringLiteral("Sys/Engine.ini"), ini);
-    // Pictures for picture links and the picture show.
+    // Pictures for picture links and the picture show, each in the colour
+    // its caption names: blue, green, pink, violet, yellow.
+    const int hues[] = {210, 120, 330, 275, 55};
     for (int i = 1; i <= 5; ++i) {
         QImage pic(160, 100, QImage::Format_RGB32);
         QPainter p(&pic);
-        p.fillRect(pic.rect(), QColor::fromHsv(i * 100, 160, 200));
+        p.fillRect(pic.rect(), QColor::fromHsv(hues[i - 1], 160, 200));
         p.setPen(Qt::white);
         p.setFont(QFont(QStringLiteral("DejaVu Sans"), 16, QFont::Bold));
         p.drawText(pic.rect(), Qt::AlignCenter, QStringLiteral("Obrázek %1").arg(i));
