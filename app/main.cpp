@@ -236,6 +236,14 @@ int main(int argc, char** argv) {
         if (!haveDisplay())
             return 1;
     }
+    // Without a display Qt would abort with a message of its own; the
+    // editors' tools need none.
+    if (!options.headless() && !haveDisplay()) {
+        std::fputs("vellora: Diskmag nelze zobrazit: není k dispozici žádná obrazovka "
+                   "(chybí DISPLAY i WAYLAND_DISPLAY).\n",
+                   stderr);
+        return 1;
+    }
 
     // Every window draws in software. Qt Multimedia would otherwise set up a
     // GL context for converting the first video frame, which on a slow

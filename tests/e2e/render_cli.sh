@@ -47,6 +47,12 @@ check "usage" 2 "$reader" --render ok.txt --issue "$issue" /develope
 # Help and usage errors need no display.
 check "help" 0 env -u DISPLAY "$reader" --help
 check "unknown option" 2 env -u DISPLAY "$reader" --bogus
+# The reader itself without one says so in Czech and ends with 1; the
+# editors' tools still work.
+check "no display" 1 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$reader" --issue "$issue" /develope
+grep -q "není k dispozici žádná obrazovka" "$issue/err" ||
+  { echo "FAIL: no display: $(cat "$issue/err")"; failures=$((failures + 1)); }
+check "render without a display" 0 env -u DISPLAY -u WAYLAND_DISPLAY "$reader" --render ok.txt --issue "$issue" --out "$issue/ok.png" /develope
 
 for hostile in garbage long wide; do
   "$reader" --render "$hostile.txt" --issue "$issue" --out "$issue/$hostile.png" /develope >/dev/null 2>&1
