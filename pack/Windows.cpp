@@ -26,15 +26,18 @@ TFrmDekom::TFrmDekom(QWidget* parent)
     screen::classicWindow(this, 378, 186);
     Lst_File = placed(new QListWidget(this), 16, 8, 345, 161);
     Lst_File->setFrameShape(QFrame::NoFrame);
-    Lst_File->setStyleSheet(QStringLiteral("QListWidget { background: silver; }"));
     Lst_File->setUniformItemSizes(true);
-    // A list to read, not to change.
-    Lst_File->setEnabled(false);
+    // A list to read, not to change: a disabled one greys its text out on
+    // the silver, so it stays enabled and lets no click or key in.
+    Lst_File->setFocusPolicy(Qt::NoFocus);
+    Lst_File->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Lst_File->setStyleSheet(QStringLiteral("QListWidget { background: silver; color: black; }"));
 }
 
 void TFrmDekom::addLine(const QString& text) {
     auto* item = new QListWidgetItem(text, Lst_File);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    // Its check mark shows what is done; the reader does not set it.
+    item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
     item->setCheckState(Qt::Unchecked);
     item->setSizeHint(QSize(0, qRound(13 * platform::interfaceScale())));
     Lst_File->setCurrentItem(item);
