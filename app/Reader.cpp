@@ -80,8 +80,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* view = qobject_cast<screen::SceneView*>(watched);
-        if (event->type() == QEvent::Paint && !seen_ && view && !view->covered()) {
+        if (event->type() == QEvent::Paint && !seen_ && qobject_cast<screen::SceneView*>(watched)) {
             seen_ = true;
             endLoopIfSeen();
         }
@@ -136,7 +135,7 @@ int runReader(config::IssueConfig& issue, screen::CursorTable& cursors, platform
         main.hide();
     services.viewer->ShowIntro();
     if (auto* intro = dynamic_cast<QWidget*>(services.viewer); intro && intro->isVisible())
-        main.drawWhenUncovered(intro);
+        main.showWhenUncovered(intro);
     else if (!main.isVisible())
         main.showUncovered();
 

@@ -224,13 +224,12 @@ void TForm1::EndOfStartup(QWidget* viewer) {
     view_->update(view_->toWidget(panel_->rect));
 }
 
-void TForm1::drawWhenUncovered(QWidget* cover) {
+void TForm1::showWhenUncovered(QWidget* cover) {
     if (cover_)
         cover_->removeEventFilter(this);
     cover_ = cover;
     if (cover_)
         cover_->installEventFilter(this);
-    view_->setCovered(cover_ != nullptr);
 }
 
 void TForm1::showUncovered() {
@@ -338,9 +337,8 @@ void TForm1::closeEvent(QCloseEvent* e) {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == cover_ && event->type() == QEvent::Hide) {
-        drawWhenUncovered(nullptr);
-        if (!isVisible() && !closed_)
-            QTimer::singleShot(0, this, [this] { showUncovered(); });
+        showWhenUncovered(nullptr);
+        QTimer::singleShot(0, this, [this] { showUncovered(); });
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -70,11 +70,10 @@ public:
 
     QString title() const { return windowTitle(); }
 
-    // While another full-screen window of the reader (the intro) lies over
-    // the navigation screen, the screen is not drawn: what the reader sees
-    // first comes up sooner, and the screen is shown and drawn once that
-    // window goes.
-    void drawWhenUncovered(QWidget* cover);
+    // While another full-screen window of the reader (the intro) stands in
+    // its place, the main window stays hidden and undrawn: what the reader
+    // sees first comes up sooner. It is shown once that window goes.
+    void showWhenUncovered(QWidget* cover);
     // Shows the main window full screen, taken over, when nothing covers it
     // (any more).
     void showUncovered();

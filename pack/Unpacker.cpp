@@ -319,12 +319,12 @@ bool Unpacker::extract(const QString& archive, const QString& target,
     const QString comment = rar_.commentComplete() ? rar_.comment() : QString();
     rar_.close();
     // A pass that stopped short is said so, never reported as done.
-    const QString why =
-        stoppedBy == 0 ? QString()
-        : !stoppedAt.isEmpty()
-            ? QStringLiteral("Soubor %1 z archívu %2 nelze rozbalit: %3.")
-                  .arg(stoppedAt, config::namePart(archive), ArchiveProcessError(stoppedBy))
-            : QStringLiteral("Archív %1 je %2 poškozen: %3.")
+    QString why;
+    if (stoppedBy != 0 && !stoppedAt.isEmpty())
+        why = QStringLiteral("Soubor %1 z archívu %2 nelze rozbalit: %3.")
+                  .arg(stoppedAt, config::namePart(archive), ArchiveProcessError(stoppedBy));
+    else if (stoppedBy != 0)
+        why = QStringLiteral("Archív %1 je %2 poškozen: %3.")
                   .arg(config::namePart(archive),
                        lastDone.isEmpty() ? QStringLiteral("hned na začátku")
                                           : QStringLiteral("za souborem ") + lastDone,

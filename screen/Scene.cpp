@@ -121,25 +121,12 @@ void SceneView::toScenePainter(QPainter& painter) const {
     painter.setClipRect(QRect(0, 0, Scene::kWidth, Scene::kHeight), Qt::IntersectClip);
 }
 
-void SceneView::setCovered(bool covered) {
-    if (covered_ == covered)
-        return;
-    covered_ = covered;
-    if (!covered_)
-        update();
-}
-
 void SceneView::paintEvent(QPaintEvent* e) {
     // Drawn straight at the screen's resolution, and only where no opaque
     // window (the article page) covers the pictures: a layer kept between
     // repaints would cost a screen-sized bitmap and a copy of it, and the
     // page's moves repaint only the page anyway.
     QPainter painter(this);
-    if (covered_) {
-        for (const QRect& r : e->region())
-            painter.fillRect(r, Qt::black);
-        return;
-    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QRegion beneath = e->region();
     for (const auto& c : scene_.controls())
@@ -207,10 +194,7 @@ SceneView::Placement SceneView::place(QPoint sceneTopLeft, QSize imageSize) cons
         return {};
     // Copies are made at the device's own pixels, which on a screen of two
     // device pixels to the point are twice the widget's.
-    const QRect target = toWidget(inScene);
-    const double dpr = devicePixelRatioF();
-    return {inScene.translated(-sceneTopLeft), target,
-            QSize(qRound(target.width() * dpr), qRound(target.height() * dpr)), dpr};
+    return {inScene.translated(-sceneTopLeft), toWidget(inScene), devicePixelRatioF()};
 }
 
 // The pictures are drawn from copies made at the size they are shown at,
@@ -289,20 +273,20 @@ void SceneView::drawPicture(QPainter& scenePainter, QPoint sceneTopLeft, const Q
 
 void SceneView::startCopy(const QImage& image, QPoint sceneTopLeft) {
     const Placement at = place(sceneTopLeft, image.size());
-    if (at.target.isEmpty() || drawnAsItIs(image, at.source, at.device, at.dpr) ||
-        !isLarge(at.device))
+    if (at.target.isEmpty() || drawnAsItIs(image, at.source, at.device(), at.dpr) ||
+        !isLarge(at.device()))
         return;
     const qint64 key = image.cacheKey();
     if (findCopy(key, at) || findMaking(key, at) != making_.end())
         return;
-    making_.push_back({key, at.source, at.device,
-                       std::async(std::launch::async, makeShownCopy, image, at.source, at.device,
+    making_.push_back({key, at.source, at.device(),
+                       std::async(std::launch::async, makeShownCopy, image, at.source, at.device(),
                                   std::exchange(spare_, QImage()))});
 }
 
 const SceneView::ShownCopy* SceneView::findCopy(qint64 key, const Placement& at) const {
     const auto c = std::find_if(shownCopies_.begin(), shownCopies_.end(), [&](const auto& c) {
-        return c.key == key && c.source == at.source && c.image.size() == at.device;
+        return c.key == key && c.source == at.source && c.image.size() == at.device();
     });
     return c == shownCopies_.end() ? nullptr : &*c;
 }
@@ -310,12 +294,12 @@ const SceneView::ShownCopy* SceneView::findCopy(qint64 key, const Placement& at)
 std::vector<SceneView::CopyInMaking>::iterator SceneView::findMaking(qint64 key,
                                                                      const Placement& at) {
     return std::find_if(making_.begin(), making_.end(), [&](const auto& c) {
-        return c.key == key && c.source == at.source && c.size == at.device;
+        return c.key == key && c.source == at.source && c.size == at.device();
     });
 }
 
 const QImage& SceneView::shownCopy(const QImage& image, const Placement& at) {
-    if (drawnAsItIs(image, at.source, at.device, at.dpr))
+    if (drawnAsItIs(image, at.source, at.device(), at.dpr))
         return image;
     const qint64 key = image.cacheKey();
     if (const ShownCopy* made = findCopy(key, at))
@@ -326,7 +310,7 @@ const QImage& SceneView::shownCopy(const QImage& image, const Placement& at) {
         copy = making->copy.get();
         making_.erase(making);
     } else {
-        copy = makeShownCopy(image, at.source, at.device, std::exchange(spare_, QImage()));
+        copy = makeShownCopy(image, at.source, at.device(), std::exchange(spare_, QImage()));
     }
     copy.setDevicePixelRatio(at.dpr);
     shownCopies_.push_back({key, at.source, std::move(copy)});

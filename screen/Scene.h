@@ -99,12 +99,6 @@ public:
     // Tells the view that a paint callback will draw this picture there, so
     // that its copy is made beside the rest of the next paint.
     void expectPicture(QPoint sceneTopLeft, const QImage& image);
-    // While another window covers the view it draws black only, which costs
-    // next to nothing but still gives the window system a picture to show
-    // (a compositor shows no window that never drew); uncovered, the whole
-    // scene is drawn.
-    void setCovered(bool covered);
-    bool covered() const { return covered_; }
 
 protected:
     bool event(QEvent* e) override;
@@ -123,8 +117,11 @@ private:
     struct Placement {
         QRect source;
         QRect target;
-        QSize device; // the target in device pixels
         double dpr = 1;
+        // The target in device pixels, which the copy is made at.
+        QSize device() const {
+            return {qRound(target.width() * dpr), qRound(target.height() * dpr)};
+        }
     };
     Placement place(QPoint sceneTopLeft, QSize imageSize) const;
     const QImage& shownCopy(const QImage& image, const Placement& at);
@@ -158,7 +155,6 @@ private:
     CursorTable& cursors_;
     int shownCursor_ = cursors::crDefault;
     QString pressed_;
-    bool covered_ = false;
 };
 
 } // namespace vellora::screen

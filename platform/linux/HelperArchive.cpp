@@ -21,7 +21,6 @@ namespace vellora::platform {
 
 namespace {
 
-
 QList<QByteArray> words(const QByteArray& line, int count) {
     QList<QByteArray> w = line.split(' ');
     // The last field (a name or a comment) keeps any spaces it had.

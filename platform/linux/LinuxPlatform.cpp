@@ -211,11 +211,15 @@ public:
               Ungrab ungrab, Flush flush)
         : connection_(connection), ungrab_(ungrab), flush_(flush) {
         auto* dispatcher = QAbstractEventDispatcher::instance(qApp->thread());
+        // Called at every turn of the reader's loop: the watching thread is
+        // woken only when it waits for the loop to wake with a grab held,
+        // not at each turn while it times one.
         QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, owner, [this] {
             const std::lock_guard lock(mutex_);
             awake_ = true;
             ++wakes_;
-            wake_.notify_one();
+            if (armed_ && !timing_)
+                wake_.notify_one();
         });
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, owner,
                          [this, regained = std::move(regained)] {
@@ -224,7 +228,6 @@ public:
                                  const std::lock_guard lock(mutex_);
                                  awake_ = false;
                                  lost = std::exchange(letGo_, false);
-                                 wake_.notify_one();
                              }
                              if (lost)
                                  regained();
@@ -243,6 +246,7 @@ public:
     void arm(bool armed) {
         const std::lock_guard lock(mutex_);
         armed_ = armed;
+        wake_.notify_one();
     }
 
 private:
@@ -252,9 +256,14 @@ private:
             wake_.wait(lock, [this] { return stop_ || (awake_ && armed_); });
             if (stop_)
                 break;
+            // One turn of the loop lasting the whole time is work that holds
+            // the reader; a loop gone idle or turning on is not.
             const quint64 wake = wakes_;
-            if (wake_.wait_for(lock, kBusy,
-                               [&] { return stop_ || !awake_ || !armed_ || wakes_ != wake; }))
+            timing_ = true;
+            const bool movedOn = wake_.wait_for(
+                lock, kBusy, [&] { return stop_ || !armed_ || !awake_ || wakes_ != wake; });
+            timing_ = false;
+            if (movedOn)
                 continue;
             ungrab_(connection_, XCB_CURRENT_TIME);
             flush_(connection_);
@@ -274,6 +283,7 @@ private:
     bool awake_ = false;
     bool armed_ = false;
     bool letGo_ = false;
+    bool timing_ = false; // the watching thread times one turn of the loop
     quint64 wakes_ = 0;
 };
 
@@ -418,7 +428,8 @@ void LinuxDesktop::takeOver(QObject* mainObject) {
 void LinuxDesktop::showMain() {
     windows().setMainFullScreen(!windowed_);
     if (windowed_) {
-        keyboard().release();
+        if (keyboard_)
+            keyboard_->release();
         shortcuts_.reset();
         // A window like any other: framed, resizable, among the others.
         window_->setWindowFlags((window_->windowFlags() | Qt::Window) &

@@ -107,7 +107,8 @@ void ReaderWindows::shown(QWidget* w) {
 
 void ReaderWindows::hidden(QWidget* w) {
     forget(w);
-    // A window closed under a full-screen one leaves nothing to step back.
+    // The window beneath comes to the front, full screen again if it
+    // stepped out for this one.
     frontChanged();
 }
 

@@ -539,9 +539,10 @@ bool SdlSound::cdReady(const QString& drive) {
 
 bool SdlSound::cdInit() {
     cdFree();
-    if (!open_)
-        return false;
-    auto disc = openDisc(cdDevice_);
+    return open_ && useDisc(openDisc(cdDevice_));
+}
+
+bool SdlSound::useDisc(std::shared_ptr<Disc> disc) {
     if (!disc)
         return false;
     disc_ = std::move(disc);
@@ -563,11 +564,7 @@ void SdlSound::cdInitThen(std::function<void(bool)> opened) {
                 const auto alive = self.lock();
                 if (!alive || (*alive)->cdOpening_ != opening || !(*alive)->open_)
                     return;
-                SdlSound& sound = **alive;
-                sound.disc_ = disc;
-                if (disc)
-                    Mix_SetPostMix(&SdlSound::postMix, &sound);
-                opened(disc != nullptr);
+                opened((*alive)->useDisc(disc));
             },
             Qt::QueuedConnection);
     }).detach();

@@ -73,6 +73,8 @@ private:
     // The disc's tracks: an image's from its sheet, a drive's from its
     // table of contents; none when there is no disc.
     static std::shared_ptr<Disc> openDisc(const QString& device);
+    // The disc opened becomes the one played from; false for none.
+    bool useDisc(std::shared_ptr<Disc> disc);
     struct Track;
     void mixCd(unsigned char* stream, int len);
     static void postMix(void* self, unsigned char* stream, int len);
