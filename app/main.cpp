@@ -288,7 +288,8 @@ int main(int argc, char** argv) {
                                            root.linux.preferences, root.issue.codepage());
     }
     if (options.headless())
-        return editor::runPageTool(options, root.issue, root.linux.bundle(true));
+        return editor::runPageTool(options, root.packPassword, root.rar, root.linux.preferences,
+                                   root.issue.codepage(), root.linux.bundle(true));
     if (!issueProblem.isEmpty()) {
         root.linux.dialogs.messageBox(app::noIssueMessage(options, issueProblem),
                                       QStringLiteral("Chyba"), platform::MsgIcon::Error,

@@ -14,11 +14,13 @@ namespace vellora::article {
 
 namespace {
 
-// The tallest page bitmap made; what an article needs beyond it is cut off
-// at the bottom like any content past the measured height.
-constexpr int kMaxPageHeight = 32767;
+// The tallest page laid out; what an article needs beyond it is cut off at
+// the bottom like any content past the measured height. A page is a list of
+// what is drawn, so its length costs nothing until drawn; what it holds has
+// its own budget. The cap keeps a page at the largest scale within what the
+// painter's coordinates can reach.
+constexpr int kMaxPageHeight = 1 << 22;
 constexpr int kMaxPageWidth = 4096;
-constexpr int kMaxPagePixels = 32 * 1024 * 1024;
 
 } // namespace
 
@@ -74,6 +76,7 @@ void ArticleEngine::Otevri_Clanek(const QString& FileName, bool SavePosition, bo
     const QString name = config::namePart(FileName);
     const QString path = issue_.dataFile(QStringLiteral("Texts"), name);
     lastFailure_.reset();
+    drawing_ = false;
     if (config::fileExists(path)) {
         try {
             if (GetCountHF() + 1 > static_cast<int>(history_.History.size()))
@@ -109,7 +112,7 @@ void ArticleEngine::Otevri_Clanek(const QString& FileName, bool SavePosition, bo
 }
 
 void ArticleEngine::reportError(const QString& text) {
-    lastFailure_ = LayoutFailure{text_.LineIndex, text_.CurrentCommand.Name, text};
+    lastFailure_ = LayoutFailure{text_.LineIndex, text_.CurrentCommand.Name, text, !drawing_};
     host_->pageChanged();
     dialogs_.messageBox(text, QString(), platform::MsgIcon::Error, platform::MsgButtons::Ok);
 }
@@ -119,7 +122,6 @@ void ArticleEngine::NactiClanek(const QString& path) {
     const auto bytes = config::readFileUpTo(path, config::limits::kArticleBytes);
     if (!bytes)
         throw LayoutError(QStringLiteral("Nelze otevřít soubor %1").arg(path));
-    links_.clear();
     text_.ArticleLines = readArticleLines(*bytes, issue_.codepage());
     text_.LineCount = static_cast<int>(text_.ArticleLines.size());
 }
@@ -136,16 +138,26 @@ void ArticleEngine::VypisText() {
     // A picture changed on disk since the last page is read again.
     decoded_.clear();
     resetPageState();
-    if (text_.LineCount >= 1 && text_.ArticleLines[0] == u"#600")
-        page_.PageHeight = 600;
-    else
-        ZjistiDelku();
-    // Keep the bitmap within sizes a page can have: issue values are trusted
-    // for layout, not for memory.
+    // The page on show keeps its height until the new one replaces it: a
+    // layout that stops while measuring leaves the old page scrolling as it
+    // did.
+    const int shownHeight = page_.PageHeight;
+    drawing_ = false;
+    try {
+        if (text_.LineCount >= 1 && text_.ArticleLines[0] == u"#600")
+            page_.PageHeight = 600;
+        else
+            ZjistiDelku();
+    } catch (const LayoutError&) {
+        page_.PageHeight = shownHeight;
+        throw;
+    }
+    // Issue values are trusted for layout, not for memory.
     const int width = std::clamp(page_.TxtImageWidth, 1, kMaxPageWidth);
-    page_.PageHeight =
-        std::clamp(page_.PageHeight, 1, std::min(kMaxPageHeight, kMaxPagePixels / width));
+    page_.PageHeight = std::clamp(page_.PageHeight, 1, kMaxPageHeight);
     canvas.reset(width, page_.PageHeight);
+    links_.clear();
+    drawing_ = true;
     page_.PosY = 0;
     canvas.font = defaultFont();
     drawingPass();

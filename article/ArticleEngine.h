@@ -29,6 +29,8 @@ struct LayoutFailure {
     int line = 0; // article line, from 1
     QString command;
     QString text;
+    // Stopped while measuring: the page on show is still the last one.
+    bool beforePage = false;
 };
 
 // The article being laid out: its lines and the command being run.
@@ -224,6 +226,7 @@ private:
     QImage TestImage;    // the last non-GIF picture loaded
     QImage TestImageGIF; // the last GIF picture loaded
     std::optional<LayoutFailure> lastFailure_;
+    bool drawing_ = false; // past measuring: the canvas holds the new page
 };
 
 } // namespace vellora::article

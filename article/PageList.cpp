@@ -183,7 +183,9 @@ void PageList::pictureOp(Op::Kind kind, const QRect& area, const QImage& picture
     Op op;
     op.kind = kind;
     op.rect = area;
-    op.picture = picture;
+    // Backgrounds are read pixel by pixel when drawn.
+    op.picture = kind == Op::Picture ? picture
+                                     : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     op.top = area.top();
     op.bottom = area.bottom() + 1;
     add(std::move(op));
@@ -282,23 +284,7 @@ void PageList::replay(QPainter& p, double top, double bottom, double sx, double 
                 p.drawPoints(points.data(), static_cast<int>(points.size()));
                 break;
             }
-            // Each point a block of the scale, runs of them one block: the
-            // edges of neighbouring blocks round alike, so nothing is drawn
-            // twice and no gap opens.
-            for (std::size_t i = 0; i < points.size();) {
-                std::size_t j = i + 1;
-                const bool across = j < points.size() && points[j].y() == points[i].y();
-                while (j < points.size() &&
-                       (across ? points[j].y() == points[i].y() &&
-                                     std::abs(points[j].x() - points[j - 1].x()) == 1
-                               : points[j].x() == points[i].x() &&
-                                     std::abs(points[j].y() - points[j - 1].y()) == 1))
-                    ++j;
-                const QRect run = QRect(points[i], points[j - 1]).normalized();
-                p.fillRect(QRectF(run.left(), run.top(), run.width(), run.height()),
-                           toQColor(op.colour));
-                i = j;
-            }
+            blocks(p, points, toQColor(op.colour));
             break;
         case Op::Fill:
             if (!op.rect.isEmpty())
@@ -308,15 +294,92 @@ void PageList::replay(QPainter& p, double top, double bottom, double sx, double 
             p.drawImage(op.rect.topLeft(), op.picture);
             break;
         case Op::Stretch:
-            p.drawImage(op.rect, op.picture);
-            break;
         case Op::Tile:
-            p.setBrushOrigin(op.rect.topLeft());
-            p.fillRect(op.rect, QBrush(op.picture));
-            p.setBrushOrigin(0, 0);
+            mapped(p, op);
             break;
         }
     }
+}
+
+namespace {
+
+// The first device pixel whose centre lies at or past page coordinate c.
+int firstDevicePixel(double c, double scale, double offset) {
+    return static_cast<int>(std::ceil(c * scale + offset - 0.5));
+}
+
+} // namespace
+
+void PageList::blocks(QPainter& p, const std::vector<QPoint>& points, const QColor& colour) {
+    // Each point a block of one size, however its edges fall between device
+    // pixels: a pattern of one-pixel strips (the picture shadows) stays even.
+    // Runs of points are one block along the run.
+    const QTransform t = p.transform();
+    const double sx = t.m11(), sy = t.m22(), ox = t.dx(), oy = t.dy();
+    const int bx = std::max(1, static_cast<int>(std::lround(sx)));
+    const int by = std::max(1, static_cast<int>(std::lround(sy)));
+    p.save();
+    p.resetTransform();
+    for (std::size_t i = 0; i < points.size();) {
+        std::size_t j = i + 1;
+        const bool across = j < points.size() && points[j].y() == points[i].y();
+        while (j < points.size() && (across ? points[j].y() == points[i].y() &&
+                                                  std::abs(points[j].x() - points[j - 1].x()) == 1
+                                            : points[j].x() == points[i].x() &&
+                                                  std::abs(points[j].y() - points[j - 1].y()) == 1))
+            ++j;
+        const QRect run = QRect(points[i], points[j - 1]).normalized();
+        const int left = firstDevicePixel(run.left(), sx, ox);
+        const int top = firstDevicePixel(run.top(), sy, oy);
+        const int right = run.width() > 1 ? firstDevicePixel(run.right() + 1, sx, ox) : left + bx;
+        const int bottom = run.height() > 1 ? firstDevicePixel(run.bottom() + 1, sy, oy) : top + by;
+        p.fillRect(QRect(left, top, right - left, bottom - top), colour);
+        i = j;
+    }
+    p.restore();
+}
+
+void PageList::mapped(QPainter& p, const Op& op) {
+    // Every device pixel shows the picture pixel of the page pixel under its
+    // centre, by whole-number arithmetic on the whole sizes: a stretched
+    // picture's split lands where it does at 1x on a page of any length, and
+    // a band shows exactly what the whole page would.
+    const QImage& picture = op.picture;
+    const QRect area = op.rect;
+    if (picture.isNull() || area.isEmpty())
+        return;
+    const QTransform t = p.transform();
+    const double sx = t.m11(), sy = t.m22(), ox = t.dx(), oy = t.dy();
+    const QRect device(0, 0, p.device()->width(), p.device()->height());
+    const QRect shown =
+        QRect(QPoint(firstDevicePixel(area.left(), sx, ox), firstDevicePixel(area.top(), sy, oy)),
+              QPoint(firstDevicePixel(area.left() + area.width(), sx, ox) - 1,
+                     firstDevicePixel(area.top() + area.height(), sy, oy) - 1))
+            .intersected(device);
+    if (shown.isEmpty())
+        return;
+    const qint64 pw = picture.width(), ph = picture.height();
+    const bool stretch = op.kind == Op::Stretch;
+    auto source = [&](int d, double scale, double offset, int start, qint64 span, qint64 size) {
+        const qint64 page = std::clamp<qint64>(
+            static_cast<qint64>(std::floor((d + 0.5 - offset) / scale)) - start, 0, span - 1);
+        return static_cast<int>(stretch ? page * size / span : page % size);
+    };
+    std::vector<int> columns(std::size_t(shown.width()));
+    for (int x = 0; x < shown.width(); ++x)
+        columns[std::size_t(x)] = source(shown.left() + x, sx, ox, area.left(), area.width(), pw);
+    QImage out(shown.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < shown.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(
+            picture.constScanLine(source(shown.top() + y, sy, oy, area.top(), area.height(), ph)));
+        auto* to = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < shown.width(); ++x)
+            to[x] = from[columns[std::size_t(x)]];
+    }
+    p.save();
+    p.resetTransform();
+    p.drawImage(shown.topLeft(), out);
+    p.restore();
 }
 
 void PageList::paintBand(QImage& image, double sx, double sy, int deviceTop, int spare) const {
@@ -355,7 +418,12 @@ QImage PageList::band(double sx, double sy, int deviceTop, int height) const {
 }
 
 QImage PageList::render() const {
-    return band(1, 1, 0, size_.height());
+    return band(1, 1, 0, renderedRows());
+}
+
+int PageList::renderedRows() const {
+    return static_cast<int>(
+        std::min<qint64>(size_.height(), kMaxRenderPixels / std::max(1, size_.width())));
 }
 
 } // namespace vellora::article

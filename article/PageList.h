@@ -79,8 +79,11 @@ public:
     // Rows of device pixels [deviceTop, deviceTop + height) of the page
     // drawn at the scale, the page's left edge at column 0.
     QImage band(double sx, double sy, int deviceTop, int height) const;
-    // The whole page at 1x.
+    // The whole page at 1x, or as many rows from its top as a picture of
+    // kMaxRenderPixels holds: the rows renderedRows() says.
+    static constexpr qint64 kMaxRenderPixels = qint64(32) << 20;
     QImage render() const;
+    int renderedRows() const;
     // The page's size in device pixels at the scale; at least one column.
     QSize deviceSize(double sx, double sy) const;
     // Paints a band into an image of the band's rows and spare rows above
@@ -95,6 +98,8 @@ private:
     void textOp(int font, Colour colour, QPoint baseline, int cellTop, int cellHeight,
                 const QString& text);
     void pictureOp(Op::Kind kind, const QRect& area, const QImage& picture);
+    static void blocks(QPainter& p, const std::vector<QPoint>& points, const QColor& colour);
+    static void mapped(QPainter& p, const Op& op);
     const QFont& qfont(int index) const;
     bool outlined(int index) const;
 

@@ -115,7 +115,7 @@ void AudioEngine::RestoreAudioAfterVideo(quint32 savedMusic) {
 }
 
 QString AudioEngine::musicFile(int n) const {
-    return issue_.dataFile(QStringLiteral("Sounds"), QStringLiteral("Hudba_%1.dmm").arg(n));
+    return issue_.dataFile(QStringLiteral("Sounds"), config::musicPieceName(n));
 }
 
 bool AudioEngine::musicExists(int n) const {

@@ -25,14 +25,13 @@ QSlider* volumeBar(QWidget* parent) {
     bar->setSingleStep(1);
     bar->setPageStep(10);
     bar->setTickPosition(QSlider::NoTicks);
-    // The top of the bar is position 0: full volume.
-    bar->setInvertedAppearance(true);
-    bar->setInvertedControls(true);
+    // The bar's value is the volume, full at the top: it fills from the
+    // bottom as the volume grows, and reads as the volume to a screen reader.
     return bar;
 }
 
 QString percent(const QSlider* bar) {
-    return QString::number((bar->maximum() - bar->value()) / (bar->maximum() / 100)) + u'%';
+    return QString::number(bar->value()) + u'%';
 }
 
 } // namespace
@@ -87,8 +86,8 @@ TFrmOption::TFrmOption(config::IssueConfig& issue, Sound& sound, screen::CursorT
 }
 
 void TFrmOption::setPositions(int soundPosition, int musicPosition) {
-    Tb_Sound->setValue(soundPosition);
-    Tb_Music->setValue(musicPosition);
+    Tb_Sound->setValue(Tb_Sound->maximum() - soundPosition);
+    Tb_Music->setValue(Tb_Music->maximum() - musicPosition);
 }
 
 void TFrmOption::showModal() {
@@ -131,12 +130,12 @@ void TFrmOption::Ch_musicClick() {
 }
 
 void TFrmOption::Tb_SoundChange() {
-    sound_.SetVolumes(-1, Tb_Sound->maximum() - Tb_Sound->value());
+    sound_.SetVolumes(-1, Tb_Sound->value());
     Lbl_Sound->setText(QStringLiteral("Zvuky (") + percent(Tb_Sound) + u')');
 }
 
 void TFrmOption::Tb_MusicChange() {
-    sound_.SetVolumes(Tb_Music->maximum() - Tb_Music->value(), -1);
+    sound_.SetVolumes(Tb_Music->value(), -1);
     Lbl_Music->setText(QStringLiteral("Hudba (") + percent(Tb_Music) + u')');
 }
 

@@ -3,6 +3,7 @@
 
 #include "config/Ini.h"
 #include "config/IssueConfig.h"
+#include "config/Text.h"
 
 #include <QPoint>
 #include <QStringList>
@@ -22,6 +23,9 @@ struct RubricDef {
     QString article, picture, hoverSound, clickSound, againSound;
     QString leftField, topField;
     QPoint position() const { return {numericField(leftField), numericField(topField)}; }
+    // The names the reader looks up, in Pictures and Sounds.
+    QString pictureFile() const { return picture; }
+    QString hoverSoundName() const { return withoutExtension(hoverSound); }
 };
 
 // [Items] n = x, y, picture, hover sound, click sound, hint, command,
@@ -34,7 +38,18 @@ struct ItemDef {
     // command word and the argument, as the viewer reads it.
     QStringList pictures;
     QPoint position() const { return {numericField(xField), numericField(yField)}; }
+    // The names the reader looks up, in Pictures and Sounds: of the
+    // pictures only the name part counts.
+    QString pictureFile() const { return namePart(picture); }
+    QString showFirstPicture() const { return namePart(hint); }
+    QString hoverSoundName() const { return withoutExtension(hoverSound); }
+    QString clickSoundName() const { return withoutExtension(clickSound); }
 };
+
+// Music piece n of [Main] skladeb, in Sounds.
+inline QString musicPieceName(int n) {
+    return QStringLiteral("Hudba_%1.dmm").arg(n);
+}
 
 constexpr int kMaxRubrics = 30;
 constexpr int kMaxItems = 100;

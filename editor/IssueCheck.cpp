@@ -22,7 +22,6 @@ namespace vellora::editor {
 
 using config::asciiUpper;
 using config::namePart;
-using config::withoutExtension;
 
 QString formatFinding(const Finding& f) {
     return QStringLiteral("%1 %2:%3: %4")
@@ -159,7 +158,7 @@ private:
             return;
         }
         for (int n = 1; n <= std::min(*pieces, 1000); ++n) {
-            const QString name = QStringLiteral("Hudba_%1.dmm").arg(n);
+            const QString name = config::musicPieceName(n);
             const QString path = issue_.dataFile(QStringLiteral("Sounds"), name);
             if (!config::fileExists(path))
                 error(at, QStringLiteral("music piece \"%1\" does not exist in Sounds").arg(name));
@@ -192,9 +191,9 @@ private:
                 error(at, what + QStringLiteral(" names no article"));
             const bool x = numeric(at, what + QStringLiteral(" left"), r.leftField);
             const bool y = numeric(at, what + QStringLiteral(" top"), r.topField);
-            placedPicture(at, what, r.picture, r.position().x(), r.position().y(), x && y);
+            placedPicture(at, what, r.pictureFile(), r.position().x(), r.position().y(), x && y);
             if (!r.hoverSound.isEmpty())
-                sound(at, withoutExtension(r.hoverSound), what + QStringLiteral(" hover sound"));
+                sound(at, r.hoverSoundName(), what + QStringLiteral(" hover sound"));
             if (!r.clickSound.isEmpty())
                 sound(at, r.clickSound, what + QStringLiteral(" click sound"));
             if (!r.againSound.isEmpty() && asciiUpper(r.againSound) != u"DMSAME")
@@ -213,11 +212,12 @@ private:
             const QString what = QStringLiteral("item %1").arg(item.key);
             const bool x = numeric(at, what + QStringLiteral(" x"), item.xField);
             const bool y = numeric(at, what + QStringLiteral(" y"), item.yField);
-            placedPicture(at, what, item.picture, item.position().x(), item.position().y(), x && y);
+            placedPicture(at, what, item.pictureFile(), item.position().x(), item.position().y(),
+                          x && y);
             if (!item.hoverSound.isEmpty())
-                sound(at, withoutExtension(item.hoverSound), what + QStringLiteral(" hover sound"));
+                sound(at, item.hoverSoundName(), what + QStringLiteral(" hover sound"));
             if (!item.clickSound.isEmpty())
-                sound(at, withoutExtension(item.clickSound), what + QStringLiteral(" click sound"));
+                sound(at, item.clickSoundName(), what + QStringLiteral(" click sound"));
             checkItemCommand(at, what, item);
         }
     }
@@ -229,7 +229,7 @@ private:
             error(at, QStringLiteral("%1 has no command the reader knows: \"%2\"")
                           .arg(what, item.command));
         } else if (command == u"DMPICFS") {
-            picture(at, item.hint, what + QStringLiteral(" picture show"));
+            picture(at, item.showFirstPicture(), what + QStringLiteral(" picture show"));
         } else if (command == u"DMFILE" || command == u"DMINTERNET") {
             const article::LinkTarget t =
                 article::resolveLink(issue_, filesFolder_, QStringLiteral("FILE"), {argument});

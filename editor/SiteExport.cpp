@@ -188,7 +188,8 @@ private:
             note({file, f->line}, QStringLiteral("the page stops here (%1: %2); the rest of it and "
                                                  "what it links to are not exported")
                                       .arg(f->command, f->text));
-        QImage page = engine.pageImage();
+        const auto& failure = engine.lastFailure();
+        QImage page = failure && failure->beforePage ? QImage() : engine.pageImage();
         if (page.isNull()) {
             page = QImage(area_.pageWidth(), area_.rect.height(), QImage::Format_RGB32);
             page.fill(Qt::black);
@@ -407,9 +408,9 @@ private:
             const QString href = articleHref(r.article, here);
             if (&r == &rubricDefs.front())
                 panelPage_ = href;
-            hots.push_back(
-                control(painter, QStringLiteral("rub-%1").arg(r.key), r.picture, here, r.position(),
-                        href.isEmpty() ? href : QStringLiteral("articles/") + href, r.article));
+            hots.push_back(control(
+                painter, QStringLiteral("rub-%1").arg(r.key), r.pictureFile(), here, r.position(),
+                href.isEmpty() ? href : QStringLiteral("articles/") + href, r.article));
         }
         // The text area shows the first rubric's article, which the reader
         // opens at start-up, and opens it.
@@ -438,8 +439,8 @@ private:
                            QString::fromLatin1(QUrl::toPercentEncoding(mail, "@"));
             }
             const QString label = command == u"DMPICFS" ? QStringLiteral("Obrázky") : item.hint;
-            hots.push_back(control(painter, QStringLiteral("item-%1").arg(item.key), item.picture,
-                                   here, item.position(), href, label));
+            hots.push_back(control(painter, QStringLiteral("item-%1").arg(item.key),
+                                   item.pictureFile(), here, item.position(), href, label));
         }
         painter.end();
 

@@ -9,9 +9,6 @@
 
 namespace vellora::navigation {
 
-using config::namePart;
-using config::withoutExtension;
-
 config::ItemDef Navigation::itemDef(screen::SceneControl* item) const {
     return config::readItem(issue_, PoradiKomponenty(item->name)).value_or(config::ItemDef{});
 }
@@ -20,7 +17,7 @@ void Navigation::PridejItems() {
     const std::vector<config::ItemDef> items = config::readItems(issue_);
     for (int n = 1; n <= int(items.size()); ++n) {
         const config::ItemDef& def = items[std::size_t(n) - 1];
-        const QString picture = issue_.dataFile(QStringLiteral("Pictures"), namePart(def.picture));
+        const QString picture = issue_.dataFile(QStringLiteral("Pictures"), def.pictureFile());
         if (!config::fileExists(picture))
             platform_.dialogs->messageBox(
                 QStringLiteral("Není možné vytvořit tlačítko s popisem \"%1\"\r\n\r\n"
@@ -40,7 +37,7 @@ void Navigation::ItemMouseMove(screen::SceneControl* sender) {
     if (sender == HoverItem)
         return;
     sender->cursor = screen::cursors::crHandPoint;
-    play(withoutExtension(itemDef(sender).hoverSound));
+    play(itemDef(sender).hoverSoundName());
     showFrame(sender, true);
     litItems_.insert(sender);
     HoverItem = sender;
@@ -62,7 +59,7 @@ void Navigation::ItemKlik(screen::SceneControl* sender) {
     const QString command = config::asciiUpper(def.command);
     const QString argument = def.argument;
     if (command != u"DMEXIT")
-        play(withoutExtension(def.clickSound));
+        play(def.clickSoundName());
     if (command == u"DMEXIT") {
         if (services_.mainWindow)
             services_.mainWindow->closeReader();
@@ -123,7 +120,7 @@ void Navigation::ShowCDPlayer() {
 
 void Navigation::ShowPicturesFS(const QString& item) {
     const config::ItemDef def = config::readItem(issue_, item).value_or(config::ItemDef{});
-    if (!config::fileExists(issue_.dataFile(QStringLiteral("Pictures"), namePart(def.hint)))) {
+    if (!config::fileExists(issue_.dataFile(QStringLiteral("Pictures"), def.showFirstPicture()))) {
         platform_.dialogs->messageBox(
             QStringLiteral("Nebyl nalezen obrázek pro zobrazení ve FullScreenu"),
             QStringLiteral("Soubor nenalezen"), platform::MsgIcon::Error, platform::MsgButtons::Ok);

@@ -8,8 +8,6 @@
 
 namespace vellora::navigation {
 
-using config::withoutExtension;
-
 Navigation::Navigation(screen::Scene& scene, config::IssueConfig& issue,
                        platform::Platform platform, article::ArticleEngine& engine,
                        NavigationServices services)
@@ -54,7 +52,7 @@ void Navigation::ZobrazNazvyRubrik() {
     for (const config::RubricDef& def : config::readRubrics(issue_)) {
         TRubrika& r = Rubriky[PocetRubrik++];
         r.Clanek = def.article;
-        r.Obrazek = issue_.dataFile(QStringLiteral("Pictures"), def.picture);
+        r.Obrazek = issue_.dataFile(QStringLiteral("Pictures"), def.pictureFile());
         r.Left = def.position().x();
         r.Top = def.position().y();
     }
@@ -83,7 +81,7 @@ void Navigation::VysvititRubriku(screen::SceneControl* rubric, bool playSound) {
     showFrame(RubrikaObr[rubric->tag - 1], true);
     if (playSound)
         if (const auto def = config::readRubric(issue_, PoradiKomponenty(rubric->name)))
-            play(withoutExtension(def->hoverSound));
+            play(def->hoverSoundName());
     Rubriky[rubric->tag - 1].Rozsviceno = true;
 }
 

@@ -333,11 +333,25 @@ TEST(LayoutError, StopsAtTheCommandAndKeepsWhatWasDrawn) {
     EXPECT_EQ(img, want);
     EXPECT_EQ(page.host.screenCursors.back(), screen::cursors::crDefault);
 
-    // A size that is no number fails already while the page is measured.
+    // A size that is no number fails already while the page is measured:
+    // the long page on show stays, with its height and its links, so the
+    // scrolling goes on over what is shown.
     Page measuring;
+    QStringList longer{"#LNKT link,CLANEK,a.txt"};
+    for (int i = 0; i < 100; ++i)
+        longer << "line";
+    measuring.write("long.txt", longer);
+    measuring.engine.Otevri_Clanek("long.txt", true, true);
+    const QImage shown = measuring.engine.pageImage();
+    const int height = measuring.engine.page().PageHeight;
+    ASSERT_GT(height, 480);
     measuring.open({"#FONT Arial,big,---,clRed", "text"});
     ASSERT_TRUE(measuring.engine.lastFailure());
     EXPECT_EQ(measuring.engine.lastFailure()->line, 1);
+    EXPECT_TRUE(measuring.engine.lastFailure()->beforePage);
+    EXPECT_EQ(measuring.engine.page().PageHeight, height);
+    EXPECT_EQ(measuring.engine.pageImage(), shown);
+    EXPECT_TRUE(measuring.engine.links().Links[0].Used);
 }
 
 TEST(BadInput, LaysOutOrStopsWithoutCrashing) {
@@ -386,7 +400,8 @@ TEST(BadInput, LaysOutOrStopsWithoutCrashing) {
         page.issue.write("Texts/a.txt", c.bytes);
         page.engine.Otevri_Clanek("a.txt", true, true);
         EXPECT_FALSE(page.engine.pageImage().isNull()) << c.what;
-        EXPECT_LE(page.engine.page().PageHeight, 32767) << c.what;
+        // Long, but within what the painter reaches at the largest scale.
+        EXPECT_LE(page.engine.page().PageHeight, 1 << 22) << c.what;
     }
 }
 

@@ -6,6 +6,8 @@
 #include "support/FakeServices.h"
 #include "support/TempIssue.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -425,8 +427,14 @@ TEST(OptionsDialog, ShowsTheSwitchesAndActsOnThem) {
     EXPECT_EQ(dialog.Lbl_Sound->text(), QStringLiteral("Zvuky (50%)"));
     EXPECT_EQ(dialog.Lbl_Music->text(), QStringLiteral("Hudba (30%)"));
 
-    // A bar acts at once.
-    dialog.Tb_Music->setValue(10);
+    // A bar acts at once; its value is the volume.
+    EXPECT_EQ(dialog.Tb_Music->value(), 30);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog.Tb_Music)
+                  ->valueInterface()
+                  ->currentValue()
+                  .toInt(),
+              30);
+    dialog.Tb_Music->setValue(90);
     EXPECT_EQ(a.lib.musicVolume, 90);
     EXPECT_EQ(dialog.Lbl_Music->text(), QStringLiteral("Hudba (90%)"));
 
@@ -453,7 +461,7 @@ TEST(OptionsDialog, ShowsTheSwitchesAndActsOnThem) {
     // Storno writes nothing and keeps the volume moved meanwhile.
     a.fake.preferences.values.clear();
     dialog.FormShow();
-    dialog.Tb_Sound->setValue(0);
+    dialog.Tb_Sound->setValue(100);
     dialog.Cmd_StornoClick();
     EXPECT_TRUE(a.fake.preferences.values.empty());
     EXPECT_EQ(a.lib.sampleVolume, 100);

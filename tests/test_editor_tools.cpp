@@ -462,4 +462,32 @@ TEST(IssueCheck, TheCheckAndTheReaderAgreeOnWhereLinksLead) {
     }
 }
 
+TEST(IssueCheck, TheToolsReadNavigationFieldsAsTheReaderDoes) {
+    // Item pictures count by their name part alone, and sounds lose their
+    // extension: the check finds them where the reader does, and the export
+    // draws the item at its picture's size.
+    const struct {
+        const char* picture;
+        const char* sound;
+        const char* show;
+    } cases[] = {
+        {"rub.gif", "klik.wav", "obr.jpg"},
+        {"C:\\Magazin\\Pictures\\rub.gif", "klik.WAV", "C:\\Obrazky\\obr.jpg"},
+        {"..\\rub.gif", "klik", "..\\obr.jpg"},
+    };
+    for (const auto& c : cases) {
+        Issue issue;
+        issue.write("Sys/Engine.ini",
+                    crlf({"[Rubrics]", "1=a.txt,rub.gif,,,,20,100", "[Items]",
+                          QStringLiteral("1=30,40,%1,%2,%2,Obrázky,DMTEXT,a.txt")
+                              .arg(QLatin1String(c.picture), QLatin1String(c.sound)),
+                          QStringLiteral("2=60,40,rub.gif,,,%1,DMPICFS").arg(c.show)}));
+        const QStringList found = issue.check().filter("item");
+        EXPECT_TRUE(found.isEmpty()) << c.picture << ": " << found.join('\n').toStdString();
+        TempIssue out;
+        editor::exportSite(issue.config(), issue.path(), out.path());
+        EXPECT_TRUE(read(out.file("index.html")).contains("30,40,50,60")) << c.picture;
+    }
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace vellora;
 
@@ -42,6 +43,8 @@ struct GoldenIssue {
         }
         for (const QString& name : QDir(kGolden + "/texts").entryList(QDir::Files))
             QFile::copy(kGolden + "/texts/" + name, dir.filePath("Texts/" + name));
+        for (const QString& name : QDir(kGolden + "/pictures").entryList(QDir::Files))
+            QFile::copy(kGolden + "/pictures/" + name, dir.filePath("Pictures/" + name));
     }
     QStringList articles() const { return QDir(dir.filePath("Texts")).entryList(QDir::Files); }
 
@@ -246,6 +249,58 @@ TEST(PageReplay, ScrollingAcrossBandEdgesShowsThePageOnce) {
         bands.draw(again, panel, list, QPoint(panel.left() - 4, panel.top()));
         again.end();
         EXPECT_EQ(bands.bandsDrawn(), drawn) << "scale " << s;
+    }
+}
+
+TEST(PageReplay, PatternsKeepTheirPlacesAndShapesAtEveryScale) {
+    QImage quarters(2, 2, QImage::Format_RGB32);
+    quarters.setPixel(0, 0, qRgb(200, 0, 0));
+    quarters.setPixel(1, 0, qRgb(0, 200, 0));
+    quarters.setPixel(0, 1, qRgb(0, 0, 200));
+    quarters.setPixel(1, 1, qRgb(200, 200, 0));
+    QImage tile(13, 7, QImage::Format_RGB32);
+    tile.fill(qRgb(90, 90, 90));
+    // A stretched picture splits at the page pixel it splits at on the
+    // whole page, on a page of any length, in any band.
+    for (const int height : {581, 2985, 40000}) {
+        article::PageList list;
+        list.reset(QSize(800, height));
+        list.stretch(QRect(0, 0, 800, height), quarters);
+        for (const double s : {1.0, 1.8, 2.4}) {
+            const int split = int(std::ceil(400 * s - 0.5));
+            const int lower = height / 2 + (height % 2); // first row of the lower half
+            const int down = int(std::ceil(lower * s - 0.5));
+            const QImage top = list.band(s, s, 0, 8);
+            EXPECT_EQ(top.pixel(split - 1, 0), qRgb(200, 0, 0)) << height << " at " << s;
+            EXPECT_EQ(top.pixel(split, 0), qRgb(0, 200, 0)) << height << " at " << s;
+            const QImage middle = list.band(s, s, down - 3, 6);
+            EXPECT_EQ(middle.pixel(0, 2), qRgb(200, 0, 0)) << height << " at " << s;
+            EXPECT_EQ(middle.pixel(0, 3), qRgb(0, 0, 200)) << height << " at " << s;
+        }
+    }
+    // A tiled background reaches the page's right edge; the one-pixel
+    // strips of a picture shadow all come out equally wide.
+    test::IssuePage page;
+    page.picture("tile.bmp", tile);
+    page.picture("quarters.bmp", quarters.scaled(60, 40));
+    page.open({"#BCK tile.bmp,TILE", "#SHADOWS ON", "#PIC quarters.bmp"});
+    const article::PageList& list = page.engine.pageList();
+    for (const double s : {1.8, 2.4, 3.6}) {
+        const QImage band = list.band(s, s, 0, int(100 * s));
+        for (int y = 0; y < band.height(); y += 7)
+            ASSERT_EQ(band.pixel(band.width() - 1, y), qRgb(90, 90, 90)) << "scale " << s;
+        // The shadow's strips below the picture: runs of black across a row.
+        std::set<int> widths;
+        const int y = int(std::ceil(45 * s));
+        for (int x = 0, run = 0; x < band.width(); ++x) {
+            if (band.pixel(x, y) == qRgb(0, 0, 0)) {
+                ++run;
+            } else if (run) {
+                widths.insert(run);
+                run = 0;
+            }
+        }
+        EXPECT_EQ(widths.size(), 1u) << "scale " << s;
     }
 }
 

@@ -31,6 +31,14 @@ expect "the unpacked demo is clean" 0 "$reader" --check --issue "$demo" /develop
 says "the unpacked demo is clean" "$work/out" "0 problems in 0 files"
 expect "the shipped demo is clean" 0 "$reader" --check --strict --issue "$issue"
 expect "no issue there" 2 "$reader" --check --issue "$work/nothing"
+# The page tools read a shipped issue as --check does, and name what a
+# development folder given without /develope lacks.
+expect "a page of the shipped demo" 0 "$reader" --render uvod.txt --issue "$issue" --out "$work/uvod.png"
+[ "$(identify -format '%w' "$work/uvod.png" 2>/dev/null)" = 577 ] || fail "no page of the shipped demo"
+expect "page info of the shipped demo" 0 "$reader" --page-info uvod.txt --issue "$issue"
+says "page info of the shipped demo" "$work/out" '"error": null'
+expect "the data folder without /develope" 2 "$reader" --page-info uvod.txt --issue "$demo"
+says "the data folder without /develope" "$work/err" "a folder of issue data is read with /develope"
 expect "an unknown option" 2 "$reader" --check --bogus
 
 mkdir -p "$work/broken/RARs"

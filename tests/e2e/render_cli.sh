@@ -13,6 +13,7 @@ mkdir -p "$issue/Sys" "$issue/Texts"
 printf '[Items]\r\nTextArea=10,10,400,300\r\n' >"$issue/Sys/Engine.ini"
 printf '#FONT Verdana,20,X--,clYellow\r\nHello\r\n' >"$issue/Texts/ok.txt"
 printf 'drawn\r\n#TXTLIMIT 20,x\r\nnever\r\n' >"$issue/Texts/bad.txt"
+printf '#FONT Arial,big\r\nnever\r\n' >"$issue/Texts/unmeasured.txt"
 head -c 200000 /dev/urandom >"$issue/Texts/garbage.txt"
 yes 'a line of text' | head -n 100000 | sed 's/$/\r/' >"$issue/Texts/long.txt"
 head -c 1048576 /dev/zero | tr '\0' 'w' >"$issue/Texts/wide.txt"
@@ -41,6 +42,14 @@ check "layout error" 1 "$reader" --render bad.txt --issue "$issue" --out "$issue
 check "layout error info" 1 "$reader" --page-info bad.txt --issue "$issue" /develope
 grep -q '"error": {"line": 2, "command": "#TXTLIMIT", "text": ' "$issue/out" ||
   { echo "FAIL: error info: $(cat "$issue/out")"; failures=$((failures + 1)); }
+
+# Stopped while measuring: a black page of the text area, not a 1x1 one.
+check "stopped measuring" 1 "$reader" --render unmeasured.txt --issue "$issue" --out "$issue/u.png" /develope
+size=$(identify -format '%w %h' "$issue/u.png" 2>/dev/null)
+[ "$size" = "400 300" ] || { echo "FAIL: unmeasured page is '$size'"; failures=$((failures + 1)); }
+check "stopped measuring info" 1 "$reader" --page-info unmeasured.txt --issue "$issue" /develope
+grep -q '^{"width": 400, "height": 300,' "$issue/out" ||
+  { echo "FAIL: unmeasured info: $(cat "$issue/out")"; failures=$((failures + 1)); }
 
 check "missing article" 2 "$reader" --render none.txt --issue "$issue" --out "$issue/x.png" /develope
 check "usage" 2 "$reader" --render ok.txt --issue "$issue" /develope
