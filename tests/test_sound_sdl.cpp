@@ -5,7 +5,7 @@
 #include "platform/linux/CueSheet.h"
 #include "platform/linux/LazySound.h"
 #include "platform/linux/SdlSound.h"
-#include "platform/linux/SoundHeader.h"
+#include "platform/linux/SoundDecoder.h"
 #include "support/ScopedEnv.h"
 #include "support/TempIssue.h"
 
@@ -13,10 +13,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 using namespace vellora;
 using vellora::test::TempIssue;
@@ -329,35 +331,38 @@ QByteArray wave(int tag, int channels, quint32 rate, int bits, qint64 dataBytes,
     return b + QByteArray(dataBytes, '\0');
 }
 
-QByteArray oggPage(quint64 granule, const QByteArray& packet) {
-    QByteArray b = "OggS";
-    b.append('\0').append('\2');
-    le(b, quint32(granule), 4);
-    le(b, quint32(granule >> 32), 4);
-    b += QByteArray(12, '\0'); // serial, sequence, checksum
-    b.append(char(1)).append(char(packet.size()));
-    return b + packet;
+// A tone encoded by libsndfile, as an editor's tools would write it.
+QByteArray encoded(int format, int rate, int channels, double seconds) {
+    QTemporaryDir dir;
+    const QByteArray path = dir.filePath("zvuk").toLocal8Bit();
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* f = sf_open(path.constData(), SFM_WRITE, &info);
+    if (!f)
+        return {};
+    std::vector<float> piece(std::size_t(4096 * channels));
+    const auto frames = sf_count_t(seconds * rate);
+    for (sf_count_t at = 0; at < frames; at += 4096) {
+        const sf_count_t n = std::min<sf_count_t>(4096, frames - at);
+        for (sf_count_t i = 0; i < n; ++i)
+            for (int c = 0; c < channels; ++c)
+                piece[std::size_t(i * channels + c)] =
+                    0.3f * float(std::sin(2 * M_PI * 440 * double(at + i) / rate));
+        sf_writef_float(f, piece.data(), n);
+    }
+    sf_close(f);
+    QFile file(QString::fromLocal8Bit(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray vorbis(int channels, quint32 rate) {
-    QByteArray p = "\x01vorbis";
-    le(p, 0, 4);
-    p.append(char(channels));
-    le(p, rate, 4);
-    return p + QByteArray(14, '\0');
-}
-
-QByteArray flac(quint32 rate, int channels, quint64 total) {
-    QByteArray b = "fLaC";
-    b.append('\x80').append('\0').append('\0').append('\x22'); // last block, STREAMINFO
-    b += QByteArray(10, '\0');
-    b.append(char(rate >> 12)).append(char(rate >> 4));
-    b.append(char((rate & 15) << 4 | (channels - 1) << 1 | 0));
-    b.append(char(0xF0 | (total >> 32 & 15)));
-    le(b, 0, 0);
-    for (int shift : {24, 16, 8, 0})
-        b.append(char(total >> shift));
-    return b + QByteArray(16, '\0');
+// A FLAC whose STREAMINFO claims another length (0: unknown).
+QByteArray claimingLength(QByteArray flac, quint64 frames) {
+    flac[21] = char((flac[21] & 0xF0) | (frames >> 32 & 15));
+    for (int i = 0; i < 4; ++i)
+        flac[22 + i] = char(frames >> (24 - 8 * i));
+    return flac;
 }
 
 // Frames of MPEG-1 layer III at 128 kbit/s and 44.1 kHz (417 bytes each).
@@ -369,43 +374,52 @@ QByteArray mp3(int frames) {
 
 } // namespace
 
-TEST(SoundHeader, TheHeaderBoundsWhatASoundDecodesTo) {
-    constexpr quint64 kLimit = 64 << 20;
+TEST(SoundDecoder, DecodesWhatIsThereAndStopsAtTheBoundWhateverTheHeaderSays) {
+    constexpr quint64 kBound = 1 << 20;
+    constexpr quint64 kOneSecond = 44100 * 4; // in the mix's format
+    const QByteArray longFlac = encoded(SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 8000, 1, 30);
+    // A WAV whose second fmt chunk says something else than its first.
+    QByteArray twoFormats = wave(1, 1, 8000, 16, 480000);
+    const QByteArray otherFormat = wave(1, 2, 44100, 16, 0).mid(12, 24);
+    twoFormats.insert(36, otherFormat);
+    twoFormats.replace(4, 4, QByteArray(4, '\x7F'));
+    QByteArray ogg = encoded(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 8000, 1, 30);
+    // A last page that claims the stream ends after a second.
+    const QByteArray lastPage =
+        QByteArray("OggS\0\4", 6) + QByteArray("\x40\x1F\0\0\0\0\0\0", 8) + QByteArray(13, '\0');
     const struct {
         const char* what;
         QByteArray bytes;
-        bool known; // the header tells the length
-        quint64 frames;
-        bool fits;
+        qint64 decoded; // bytes of the decoded sound, -1 when it is refused
     } cases[] = {
-        {"a real event sound", wave(1, 1, 22050, 16, 44100), true, 22050, true},
-        {"8 Hz claimed by 16 KB", wave(1, 1, 8, 8, 16384), true, 16384, false},
-        {"a long sound at the lowest rate", wave(1, 1, 4000, 8, 8 << 20), true, 8 << 20, false},
-        {"nine channels", wave(1, 9, 22050, 16, 1800), true, 100, false},
-        {"a data chunk claiming 4 GB", wave(1, 2, 44100, 16, 4000, 0xFFFFFFF0), true, 1000, true},
-        {"IMA ADPCM", wave(0x11, 1, 22050, 4, 1000), true, 2000, true},
-        {"a format the library does not decode", wave(0x55, 2, 44100, 16, 100), false, 0, false},
-        {"Ogg Vorbis", oggPage(0, vorbis(2, 44100)) + oggPage(88200, "x"), true, 88200, true},
-        {"Ogg Vorbis hours long", oggPage(0, vorbis(2, 8000)) + oggPage(1ull << 33, "x"), true,
-         1ull << 33, false},
-        {"FLAC", flac(48000, 2, 48000), true, 48000, true},
-        {"FLAC of unknown length", flac(48000, 2, 0), false, 0, false},
-        {"MP3", mp3(100), true, 115200, true},
-        {"MP3 with junk inside", mp3(5) + QByteArray(999, 'j') + mp3(5), true, 11520, true},
-        {"junk with MP3 frames inside", QByteArray(999, 'j') + mp3(10), false, 0, false},
-        // A module titled and laid out as the fuzzer found it, with an MPEG
-        // sync word in its data: the mixer's module decoder would render it
-        // whole, for ever if it loops.
-        {"a module", QByteArray("Kroky") + QByteArray(1000, '\0') + mp3(1), false, 0, false},
-        {"no sound at all", QByteArray("plain text, not a sound"), false, 0, false},
+        {"an event sound", wave(1, 1, 22050, 16, 44100), qint64(kOneSecond)},
+        {"FLAC", encoded(SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 48000, 2, 1), qint64(kOneSecond)},
+        {"Ogg Vorbis", encoded(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 22050, 2, 1), qint64(kOneSecond)},
+        {"MP3", encoded(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, 1, 1),
+         qint64(kOneSecond)},
+        {"six channels", encoded(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 6, 1),
+         qint64(kOneSecond)},
+        {"honestly too long", wave(1, 1, 8000, 16, 480000), -1},
+        // The decoder stops where the header says; past the bound it could not.
+        {"a FLAC claiming a second", claimingLength(longFlac, 8000), qint64(kOneSecond)},
+        {"a FLAC of unknown length", claimingLength(longFlac, 0), -1},
+        {"an Ogg with a short last page appended", ogg + lastPage, -1},
+        {"a WAV with two formats", twoFormats, -1},
+        {"8 Hz", wave(1, 1, 8, 8, 16384), -1},
+        {"nine channels", wave(1, 9, 22050, 16, 1800), -1},
+        {"a module with MPEG frames inside", QByteArray("Kroky") + QByteArray(1000, '\0') + mp3(1),
+         -1},
+        {"no sound at all", QByteArray("plain text, not a sound"), -1},
     };
     for (const auto& c : cases) {
-        const auto header = platform::readSoundHeader(c.bytes);
-        ASSERT_EQ(header.has_value(), c.known) << c.what;
-        if (!header)
-            continue;
-        EXPECT_EQ(header->frames, c.frames) << c.what;
-        EXPECT_EQ(platform::soundFits(*header, kLimit), c.fits) << c.what;
+        ASSERT_FALSE(c.bytes.isEmpty()) << c.what;
+        const platform::DecodedSound d = platform::decodeSound(c.bytes, kBound);
+        // Never much past the bound: decoding goes piece by piece.
+        EXPECT_LE(d.decodedBytes, kBound + (200 << 10)) << c.what;
+        ASSERT_EQ(d.pcm.has_value(), c.decoded >= 0) << c.what;
+        if (d.pcm) {
+            EXPECT_EQ(d.pcm->size(), c.decoded) << c.what;
+        }
     }
 }
 

@@ -3,7 +3,7 @@
 
 #include "platform/Files.h"
 #include "platform/linux/CueSheet.h"
-#include "platform/linux/SoundHeader.h"
+#include "platform/linux/SoundDecoder.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -35,9 +35,9 @@ constexpr int kMaxChannels = 256;
 // memory stays bounded whatever an issue ships.
 constexpr qint64 kMaxModuleBytes = 32 << 20;
 constexpr qint64 kMaxWaveBytes = 16 << 20;
-// A sound is decoded whole, resampled to the mix's rate: a small file that
-// claims a very low rate or a long length would take gigabytes. Far above
-// any real event sound.
+// A sound is held decoded, resampled to the mix's rate: a small file of a
+// very low rate or a long silent stream would take gigabytes. Decoding stops
+// here, far above any real event sound.
 constexpr quint64 kMaxDecodedBytes = 64 << 20;
 
 } // namespace
@@ -379,45 +379,24 @@ bool SdlSound::decodesAsMusic(const QString& path) {
 
 bool SdlSound::decodesAsSound(const QString& path) {
     const auto bytes = platform::readFileUpTo(path, kMaxWaveBytes);
-    if (!bytes || bytes->size() < 12)
-        return false;
-    // What the reader would refuse to decode does not decode.
-    if (const auto header = readSoundHeader(*bytes);
-        !header || !soundFits(*header, kMaxDecodedBytes))
-        return false;
-    if (bytes->startsWith("RIFF") && bytes->mid(8, 4) == "WAVE") {
-        SDL_AudioSpec format;
-        Uint8* data = nullptr;
-        Uint32 length = 0;
-        if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes->constData(), int(bytes->size())), 1, &format,
-                            &data, &length))
-            return false;
-        SDL_FreeWAV(data);
-        return true;
-    }
-    // The mixer's other formats decode only with the device open; their
-    // signatures are taken as they are.
-    for (const char* magic : {"FORM", "OggS", "fLaC", "ID3", "Creative Voice File"})
-        if (bytes->startsWith(magic))
-            return true;
-    return false;
+    return bytes && decodeSound(*bytes, kMaxDecodedBytes).pcm.has_value();
 }
 
 quint32 SdlSound::sampleLoad(const QString& path) {
     const QByteArray bytes =
         open_ ? platform::readFileUpTo(path, kMaxWaveBytes).value_or(QByteArray()) : QByteArray();
-    Mix_Chunk* chunk = nullptr;
-    // Only a sound whose header promises a sound of bounded size is decoded;
-    // any other is unreadable, and so silent, like a missing one.
-    const auto header = readSoundHeader(bytes);
-    if (header && soundFits(*header, kMaxDecodedBytes))
-        chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.constData(), int(bytes.size())), 1);
+    // A sound that does not decode, or would decode past the bound, is
+    // unreadable, and so silent, like a missing one.
+    DecodedSound sound = decodeSound(bytes, kMaxDecodedBytes);
+    Mix_Chunk* chunk = sound.pcm ? Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(sound.pcm->data()),
+                                                     Uint32(sound.pcm->size()))
+                                 : nullptr;
     if (!chunk) {
         error_ = kLoadFailed;
         return 0;
     }
     const quint32 handle = nextHandle_++;
-    samples_[handle] = {chunk, -1};
+    samples_[handle] = {chunk, -1, std::move(*sound.pcm)};
     return handle;
 }
 

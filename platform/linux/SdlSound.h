@@ -96,6 +96,7 @@ private:
     struct Sample {
         Mix_Chunk* chunk = nullptr;
         int channel = -1; // where it last started
+        QByteArray pcm;   // what the chunk plays, decoded by the reader
     };
     static void musicHook(void* self, unsigned char* stream, int len);
     void render(unsigned char* stream, int len);

@@ -30,7 +30,8 @@ echo "Depends: $depends"
 for lib in libqt6widgets6 libsdl2-mixer libunrar libcurl gstreamer1.0-plugins-good qt6-wayland; do
   grep -q "$lib" <<<"$depends" || { echo "FAIL: the package does not depend on $lib"; exit 1; }
 done
-grep -q "libunrar5 (>= 1:6.2" <<<"$depends" || { echo "FAIL: no minimum version of libunrar"; exit 1; }
+[ "$(grep -o "libunrar5" <<<"$depends" | wc -l)" -eq 1 ] || { echo "FAIL: libunrar5 is named more than once"; exit 1; }
+grep -q "libunrar5 (<< 1:6.2" <<<"$(dpkg-deb -f "$deb" Breaks)" || { echo "FAIL: no minimum version of libunrar"; exit 1; }
 grep -q "libcdio" <<<"$depends" && { echo "FAIL: the package still needs libcdio"; exit 1; }
 
 root=$(mktemp -d)

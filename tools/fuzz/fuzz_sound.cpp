@@ -3,7 +3,7 @@
 // through the sound library as the reader loads event sounds and music
 // (the mix goes to SDL's disk driver, into /dev/null).
 #include "platform/linux/SdlSound.h"
-#include "platform/linux/SoundHeader.h"
+#include "platform/linux/SoundDecoder.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -23,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return lib;
     }();
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    if (const auto header = platform::readSoundHeader(bytes))
-        (void)platform::decodedBytes(*header);
+    (void)platform::decodeSound(bytes, 1 << 20);
     const QString path = dir.path() + "/zvuk.wav";
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
