@@ -184,7 +184,11 @@ wait_gone() { # title, what
 }
 # Esc reached the main window: it asks whether to end the reader.
 no_quit_question() { # what
-  sleep 0.5
+  # The reader answers a ping only after the key before it is handled, and
+  # any window opened for that key is on the screen by then.
+  local window
+  window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1)
+  "${TEST_XPING_TOOL:?}" "$window" 10 || fail "$1: the reader did not answer a ping"
   shown "Ukončení diskmagu" && fail "$1 asked to end the reader"
   return 0
 }
