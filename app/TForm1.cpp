@@ -45,9 +45,15 @@ public:
         f_.panel_->cursor =
             number == screen::cursors::crDefault ? screen::cursors::crIssueNormal : number;
     }
-    void pageChanged() override { f_.view_->update(); }
+    void pageChanged() override {
+        f_.view_->update();
+        f_.access_->pageChanged();
+    }
     // Only the text area changes while the page moves.
-    void scrolled() override { f_.view_->update(f_.view_->toWidget(f_.panel_->rect)); }
+    void scrolled() override {
+        f_.view_->update(f_.view_->toWidget(f_.panel_->rect));
+        f_.access_->scrolled();
+    }
     QPoint pointerOnScreen() override {
         return f_.view_->toScene(f_.view_->mapFromGlobal(f_.platform_.pointer->pos()));
     }
@@ -110,6 +116,7 @@ TForm1::TForm1(platform::Platform platform, config::IssueConfig& issue,
     panel_ = &scene_.add(std::move(panel));
     scene_.onBackgroundMove = [this](QPoint) { nav_.Img_PozadiMouseMove(); };
 
+    access_ = std::make_unique<SceneAccess>(*this);
     engine_.setHost(pageView_.get());
 }
 
@@ -320,9 +327,24 @@ void TForm1::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_End:
         engine_.scrollBy(-INT_MAX / 2);
         return;
+    // Without a pointer: through the rubrics, the items and the links.
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        access_->step(e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        access_->press();
+        return;
     default:
         QWidget::keyPressEvent(e);
     }
+}
+
+bool TForm1::focusNextPrevChild(bool) {
+    // Tab belongs to the navigation screen's own focus.
+    return false;
 }
 
 void TForm1::wheelEvent(QWheelEvent* e) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/BossKey.h"
+#include "app/SceneAccess.h"
 #include "app/Services.h"
 #include "article/ArticleEngine.h"
 #include "article/PageBands.h"
@@ -65,6 +66,8 @@ public:
     const article::ArticleEngine& engine() const { return engine_; }
     article::ArticleEngine& engine() { return engine_; }
     navigation::Navigation& navigation() { return nav_; }
+    config::IssueConfig& issue() { return issue_; }
+    SceneAccess& access() { return *access_; }
     // Places the article panel from the issue's TextArea.
     void LocateTextArea();
 
@@ -83,6 +86,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -103,6 +107,7 @@ private:
     screen::SceneControl* panel_ = nullptr;
     article::ArticleEngine engine_;
     std::unique_ptr<PageView> pageView_;
+    std::unique_ptr<SceneAccess> access_;
     article::PageBands pageBands_;
     navigation::Navigation nav_;
     bool closed_ = false;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/Reader.h"
+#include "app/SceneAccess.h"
 #include "app/Services.h"
 #include "audio/AudioEngine.h"
 #include "audio/TFrmCD.h"
@@ -256,6 +257,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
     QApplication application(argc, argv);
+    app::installSceneAccessibility();
     QCoreApplication::setOrganizationName(QStringLiteral("Mossbridge"));
     // The reader speaks Czech: so do the standard buttons of Qt's own boxes
     // and file dialogs.

@@ -24,6 +24,22 @@ constexpr int kMaxPageWidth = 4096;
 
 } // namespace
 
+QString articleTitle(const QStringList& lines, const QString& name) {
+    // A line of text is shown whole; a line of commands shows nothing.
+    for (const QString& line : lines)
+        for (const TCommand& command : article::NactiUdaje(line))
+            if (command.isText() && !line.trimmed().isEmpty())
+                return line.trimmed();
+    return QFileInfo(config::namePart(name)).completeBaseName();
+}
+
+QString articleTitle(const config::IssueConfig& issue, const QString& name) {
+    const auto bytes =
+        config::readFileUpTo(issue.dataFile(QStringLiteral("Texts"), config::namePart(name)),
+                             config::limits::kArticleBytes);
+    return articleTitle(bytes ? readArticleLines(*bytes, issue.codepage()) : QStringList(), name);
+}
+
 ArticleEngine::ArticleEngine(config::IssueConfig& issue, platform::Dialogs& dialogs,
                              ArticleServices services)
     : issue_(issue), dialogs_(dialogs), services_(services) {

@@ -48,6 +48,11 @@ struct ArticleText {
 // archive Prog_1.rar.
 QString archiveFor(const QString& issueDir, const QString& name);
 
+// What an article is called where a person chooses it: its first line of
+// text, or failing that its file name without the extension.
+QString articleTitle(const config::IssueConfig& issue, const QString& name);
+QString articleTitle(const QStringList& lines, const QString& name);
+
 // What following links asks of the rest of the reader. Unset services are
 // the null ones: the link is followed as far as the engine goes.
 struct ArticleServices {
@@ -148,6 +153,8 @@ public:
     // pointer's row on the screen.
     void TxtImageMouseMove(int x, int y, int screenY);
     void TxtImageMouseDown(Qt::MouseButton button, int x, int y);
+    // Follows link n of the page's table, as a click on it does.
+    void followLink(int n);
     void stepBack();
 
     // Scrolling.

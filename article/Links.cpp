@@ -48,6 +48,9 @@ void ArticleEngine::recordLink(int left, int top, int right, int bottom, const Q
          ++i)
         link.Targets[i] = P(firstTarget + i);
     link.Kind = kind;
+    link.Shown = P(1);
+    link.picture =
+        text_.CurrentCommand.Name.startsWith(QStringLiteral("#LNKP"), Qt::CaseInsensitive);
     links_.add(link);
 }
 
@@ -211,6 +214,12 @@ void ArticleEngine::TxtImageMouseDown(Qt::MouseButton button, int x, int y) {
     if (hit < 0)
         return;
     host_->setPageCursor(screen::cursors::crDefault);
+    followLink(hit);
+}
+
+void ArticleEngine::followLink(int hit) {
+    if (hit < 0 || hit >= int(links_.Links.size()) || !links_.Links[std::size_t(hit)].Used)
+        return;
     // A copy: opening an article rebuilds the table.
     const TLink link = links_.Links[hit];
     const QStringList targets(link.Targets.begin(), link.Targets.end());

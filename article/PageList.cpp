@@ -78,6 +78,47 @@ QFont pageQFont(const TFont2& font) {
     return f;
 }
 
+std::vector<PageList::TextRow> PageList::textRows() const {
+    std::vector<const Op*> runs;
+    for (const Op& op : ops_)
+        if (op.kind == Op::Text && !op.text.isEmpty())
+            runs.push_back(&op);
+    // A shadow is the same text a little lower and right: the later run on
+    // the same place is the one read.
+    std::stable_sort(runs.begin(), runs.end(), [](const Op* a, const Op* b) {
+        return a->at.y() != b->at.y() ? a->at.y() < b->at.y() : a->at.x() < b->at.x();
+    });
+    std::vector<TextRow> rows;
+    int rowBaseline = INT_MIN, rowEnd = INT_MIN;
+    for (const Op* op : runs) {
+        const QFontMetrics fm(qfont(op->font));
+        // Runs within a few rows of each other's baselines share a row.
+        if (rows.empty() || std::abs(op->at.y() - rowBaseline) > fm.height() / 3) {
+            rows.push_back({});
+            rowBaseline = op->at.y();
+            rowEnd = INT_MIN;
+        }
+        TextRow& row = rows.back();
+        if (!row.text.isEmpty() && op->at.x() < rowEnd - 2)
+            continue; // drawn over what is there already (a shadow)
+        if (!row.text.isEmpty() && op->at.x() > rowEnd + fm.horizontalAdvance(u' ') / 2) {
+            row.text += u' ';
+            row.edges.push_back(rowEnd);
+        }
+        int x = op->at.x();
+        for (qsizetype i = 0; i < op->text.size(); ++i) {
+            row.edges.push_back(x);
+            x = op->at.x() + fm.horizontalAdvance(op->text.left(i + 1));
+        }
+        row.text += op->text;
+        rowEnd = x;
+        row.rect |= QRect(op->at.x(), op->at.y() - fm.ascent(), x - op->at.x(), fm.height());
+    }
+    for (TextRow& row : rows)
+        row.edges.push_back(row.rect.right() + 1);
+    return rows;
+}
+
 void PageList::reset(QSize size) {
     size_ = size;
     ops_.clear();

@@ -56,6 +56,15 @@ public:
     static constexpr qint64 kBudgetBytes = qint64(256) << 20;
     void setBudget(qint64 bytes) { budget_ = bytes; }
 
+    // The page's text as a person reads it: runs on one baseline joined
+    // into rows, left to right, rows from the top.
+    struct TextRow {
+        QString text;
+        QRect rect;             // page pixels
+        std::vector<int> edges; // left edge of each character, and the row's end
+    };
+    std::vector<TextRow> textRows() const;
+
     void reset(QSize size);
     QSize size() const { return size_; }
     // Changes whenever what the page shows does.

@@ -74,6 +74,8 @@ struct TLink {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
     std::array<QString, 45> Targets;
     QString Kind;
+    QString Shown; // the text of a text link, the picture of a picture link
+    bool picture = false;
 };
 
 // The page's links: 30 places, filled in the order the page draws them; a

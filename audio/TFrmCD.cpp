@@ -42,12 +42,15 @@ TFrmCD::TFrmCD(config::IssueConfig& issue, platform::SoundLibrary& library,
         QStyle::StandardPixmap icon;
         Button button;
         const char* name;
-    } buttons[] = {{QStyle::SP_MediaPlay, Button::Play, "Play"},
-                   {QStyle::SP_MediaStop, Button::Stop, "Stop"},
-                   {QStyle::SP_MediaSkipForward, Button::Next, "Next"}};
+        const char* spoken;
+    } buttons[] = {{QStyle::SP_MediaPlay, Button::Play, "Play", "Přehrát"},
+                   {QStyle::SP_MediaStop, Button::Stop, "Stop", "Zastavit"},
+                   {QStyle::SP_MediaSkipForward, Button::Next, "Next", "Další"}};
     for (const auto& b : buttons) {
         auto* tool = new QToolButton(bar);
         tool->setObjectName(QString::fromLatin1(b.name));
+        tool->setAccessibleName(QString::fromUtf8(b.spoken));
+        tool->setToolTip(QString::fromUtf8(b.spoken));
         screen::standardIconOnShow(tool, b.icon);
         tool->setIconSize(QSize(16, 16) * platform::interfaceScale());
         row->addWidget(tool);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "audio/TFrmOption.h"
 
+#include "platform/AppTitle.h"
 #include "screen/Cursors.h"
 #include "screen/Modal.h"
 
@@ -9,9 +10,11 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <qdrawutil.h>
 
 namespace vellora::audio {
 
@@ -30,6 +33,27 @@ QSlider* volumeBar(QWidget* parent) {
     return bar;
 }
 
+// The group box with the sunken lines joining the music switch with the
+// controls it governs: painted, not widgets, so that nothing reads them out.
+class LinedGroupBox : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QGroupBox::paintEvent(e);
+        QPainter p(this);
+        const double s = platform::interfaceScale();
+        auto line = [&](int x1, int y1, int x2, int y2) {
+            qDrawShadeLine(&p, qRound(x1 * s), qRound(y1 * s), qRound(x2 * s), qRound(y2 * s),
+                           palette(), true, 1, 0);
+        };
+        line(28, 88, 28, 145);
+        for (int top : {116, 132, 148})
+            line(32, top, 82, top);
+    }
+};
+
 QString percent(const QSlider* bar) {
     return QString::number(bar->value()) + u'%';
 }
@@ -46,7 +70,7 @@ TFrmOption::TFrmOption(config::IssueConfig& issue, Sound& sound, screen::CursorT
     setWindowTitle(QStringLiteral("Nastavení diskmagu"));
     screen::classicWindow(this, 404, 198);
 
-    GroupBox1 = placed(new QGroupBox(QStringLiteral("Přehrávání"), this), 8, 0, 385, 161);
+    GroupBox1 = placed(new LinedGroupBox(QStringLiteral("Přehrávání"), this), 8, 0, 385, 161);
     Ch_wav = placed(new QCheckBox(QStringLiteral("Přehrávat zvuky"), GroupBox1), 8, 32, 105, 17);
     Ch_music = placed(new QCheckBox(QStringLiteral("Přehrávat hudbu"), GroupBox1), 8, 72, 105, 17);
     Rb_Midi = placed(new QRadioButton(QStringLiteral("z hudebních souborů"), GroupBox1), 88, 104,
@@ -56,19 +80,12 @@ TFrmOption::TFrmOption(config::IssueConfig& issue, Sound& sound, screen::CursorT
         placed(new QCheckBox(QStringLiteral("náhodný výběr skladeb"), GroupBox1), 88, 136, 137, 17);
     Lbl_Sound = placed(new QLabel(QStringLiteral("Zvuky (100%)"), GroupBox1), 184, 11, 65, 13);
     Tb_Sound = placed(volumeBar(GroupBox1), 208, 24, 25, 81);
+    Tb_Sound->setAccessibleName(QStringLiteral("Zvuky"));
     Lbl_Music = placed(new QLabel(QStringLiteral("Hudba (100%)"), GroupBox1), 272, 11, 67, 13);
     Tb_Music = placed(volumeBar(GroupBox1), 296, 24, 25, 81);
+    Tb_Music->setAccessibleName(QStringLiteral("Hudba"));
     for (QLabel* l : {Lbl_Sound, Lbl_Music})
         l->setAlignment(Qt::AlignCenter);
-    // The lines joining the music switch with the controls it governs.
-    auto line = [this](QFrame::Shape shape, int l, int t, int w, int h) {
-        auto* f = placed(new QFrame(GroupBox1), l, t, w, h);
-        f->setFrameShape(shape);
-        f->setFrameShadow(QFrame::Sunken);
-    };
-    line(QFrame::VLine, 25, 88, 7, 57);
-    for (int top : {112, 128, 144})
-        line(QFrame::HLine, 32, top, 50, 9);
     for (QAbstractButton* b :
          std::initializer_list<QAbstractButton*>{Ch_wav, Ch_music, Rb_Midi, Ch_Nahoda})
         b->setChecked(true);

@@ -52,13 +52,19 @@ TFrm_Email::TFrm_Email(CommContext context, platform::Mailer& mailer, platform::
         const char* text;
         int top, width;
     } labels[] = {{"Vaše jméno:", 8, 76}, {"Váš e-mail:", 32, 68}, {"Předmět:", 56, 55}};
-    for (const auto& l : labels)
-        placed(new QLabel(QString::fromUtf8(l.text), this), 8, l.top, l.width, 16)
-            ->setFont(arial(true, true));
     Txt_Name = placed(new QLineEdit(this), 96, 8, 201, 21);
     Txt_Email = placed(new QLineEdit(this), 96, 32, 201, 21);
     Txt_Subject = placed(new QLineEdit(this), 96, 56, 201, 21);
+    // Each label names its field for a screen reader.
+    QLineEdit* const fields[] = {Txt_Name, Txt_Email, Txt_Subject};
+    for (int i = 0; i < 3; ++i) {
+        auto* label = placed(new QLabel(QString::fromUtf8(labels[i].text), this), 8, labels[i].top,
+                             labels[i].width, 16);
+        label->setFont(arial(true, true));
+        label->setBuddy(fields[i]);
+    }
     Memo1 = placed(new QPlainTextEdit(this), 8, 88, 289, 177);
+    Memo1->setAccessibleName(QStringLiteral("Text zprávy"));
     Memo1->setFont(arial(false, false));
     Btn_Send = placed(new QPushButton(QStringLiteral("&Poslat e-mail"), this), 8, 272, 89, 25);
     screen::standardIconOnShow(Btn_Send, QStyle::SP_DialogApplyButton);
@@ -283,8 +289,9 @@ TFrmTel::TFrmTel(CommContext context, platform::SerialPort& port, std::array<QSt
     setObjectName(QStringLiteral("FrmTel"));
     setWindowTitle(QStringLiteral("Vellora Phone"));
     screen::classicWindow(this, 344, 326);
-    placed(new QLabel(QStringLiteral("Telefonní číslo:"), this), 16, 8, 73, 13);
+    auto* number = placed(new QLabel(QStringLiteral("Telefonní číslo:"), this), 16, 8, 73, 13);
     Txt_Tel = placed(new QLineEdit(this), 16, 24, 137, 21);
+    number->setBuddy(Txt_Tel);
     Txt_Tel->installEventFilter(this);
     Btn_Dial = placed(new QPushButton(QStringLiteral("Vyt&očit"), this), 16, 56, 65, 25);
     Btn_Dial->setDefault(true);
@@ -307,6 +314,7 @@ TFrmTel::TFrmTel(CommContext context, platform::SerialPort& port, std::array<QSt
     GroupBox1 = placed(new QGroupBox(QStringLiteral("Telefonní seznam"), this), 160, 8, 169, 241);
     auto* port2 = placed(new QGroupBox(QStringLiteral("Port modemu"), this), 16, 256, 129, 57);
     Cb_Port = placed(new QComboBox(port2), 8, 16, 97, 21);
+    Cb_Port->setAccessibleName(port2->title());
     Cb_Port->addItems({"COM 1", "COM 2", "COM 3", "COM 4"});
     auto* dial = placed(new QGroupBox(QStringLiteral("Vytáčet pomocí"), this), 144, 256, 185, 57);
     Rb_T = placed(new QRadioButton(QStringLiteral("Tónové volby"), dial), 8, 16, 169, 17);

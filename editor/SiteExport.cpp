@@ -408,15 +408,17 @@ private:
             const QString href = articleHref(r.article, here);
             if (&r == &rubricDefs.front())
                 panelPage_ = href;
-            hots.push_back(control(
-                painter, QStringLiteral("rub-%1").arg(r.key), r.pictureFile(), here, r.position(),
-                href.isEmpty() ? href : QStringLiteral("articles/") + href, r.article));
+            hots.push_back(control(painter, QStringLiteral("rub-%1").arg(r.key), r.pictureFile(),
+                                   here, r.position(),
+                                   href.isEmpty() ? href : QStringLiteral("articles/") + href,
+                                   article::articleTitle(issue_, r.article)));
         }
         // The text area shows the first rubric's article, which the reader
         // opens at start-up, and opens it.
         if (!panelPage_.isEmpty())
             hots.push_back({QStringLiteral("panel"), area_.rect,
-                            QStringLiteral("articles/") + panelPage_, rubricDefs.front().article});
+                            QStringLiteral("articles/") + panelPage_,
+                            article::articleTitle(issue_, rubricDefs.front().article)});
         const QString items = QStringLiteral("Items");
         for (const config::ItemDef& item : config::readItems(issue_)) {
             const Place here{at.file, ini_.line(items, item.key)};

@@ -73,6 +73,12 @@ TFrmCopy::TFrmCopy(Unpacker& unpacker, TFrmDekom& progress, config::IssueConfig&
     GroupBox3 = placed(new QGroupBox(QStringLiteral("Výběr adresáře..."), this), 8, 104, 321, 169);
     Cb_Drv = placed(new QComboBox(GroupBox3), 8, 16, 161, 19);
     Lst_Dir = placed(new QListWidget(GroupBox3), 8, 40, 305, 121);
+    // The group boxes' titles name their fields for a screen reader.
+    Txt_Source->setAccessibleName(QStringLiteral("Ze souboru"));
+    Btn_SelRAR->setAccessibleName(QStringLiteral("Vybrat archiv"));
+    Txt_Target->setAccessibleName(QStringLiteral("Do adresáře"));
+    Cb_Drv->setAccessibleName(QStringLiteral("Disk"));
+    Lst_Dir->setAccessibleName(QStringLiteral("Adresáře"));
     Cmd_OK = placed(new QPushButton(QStringLiteral("&Dekomprimovat"), this), 8, 280, 129, 25);
     screen::standardIconOnShow(Cmd_OK, QStyle::SP_ArrowDown);
     Cmd_OK->setDefault(true);

@@ -145,8 +145,20 @@ void SceneView::paintEvent(QPaintEvent* e) {
         }
     }
     painter.setClipRect(e->rect());
+    painter.save();
     toScenePainter(painter);
     scene_.renderWindows(painter);
+    painter.restore();
+    if (!scene_.focusRing.isEmpty()) {
+        // In screen pixels, black inside yellow: seen on any picture.
+        const QRect ring = toWidget(scene_.focusRing).adjusted(-3, -3, 2, 2);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Qt::yellow, 2));
+        painter.drawRect(ring);
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawRect(ring.adjusted(2, 2, -2, -2));
+    }
 }
 
 namespace {

@@ -49,6 +49,9 @@ public:
     QImage background;
     int backgroundCursor = cursors::crDefault;
     std::function<void(QPoint)> onBackgroundMove;
+    // What the keyboard has in focus, outlined over everything else; empty
+    // when nothing is.
+    QRect focusRing;
     // Called when a control's look changed; the view repaints.
     std::function<void()> onChanged;
     void changed() {

@@ -526,6 +526,16 @@ TEST(CdPlayer, TracksFollowInOrderAndWrapAround) {
     EXPECT_EQ(p.tracks().mid(6), (QStringList{"3", "4", "1"}));
 }
 
+TEST(CdPlayer, ItsButtonsAreNamedForAScreenReader) {
+    CdPlayer p;
+    QStringList names;
+    for (const char* button : {"Play", "Stop", "Next"})
+        names << QAccessible::queryAccessibleInterface(
+                     p.cd.findChild<QWidget*>(QString::fromLatin1(button)))
+                     ->text(QAccessible::Name);
+    EXPECT_EQ(names, (QStringList{"Přehrát", "Zastavit", "Další"}));
+}
+
 TEST(CdPlayer, TheLabelAndTheErrorBox) {
     CdPlayer p;
     p.cd.StartCD();

@@ -7,6 +7,7 @@
 #include "screen/PictureLoader.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -203,6 +204,8 @@ void TFrmPic::step(int delta) {
                                 platform::MsgButtons::Ok);
         }
         Lbl_Popis = issue_.ini(QStringLiteral("Pictures"), name);
+        // What a screen reader says of the picture on show.
+        view_->setAccessibleName(Lbl_Popis.isEmpty() ? name : Lbl_Popis);
     }
     UpdateArrows();
     scene_.changed();
@@ -260,6 +263,7 @@ void TFrmPic::ShowVideo(const QString& path) {
     Lbl_Popis.clear();
     frame_ = QImage();
     videoShown = true;
+    view_->setAccessibleName(QStringLiteral("Video %1").arg(QFileInfo(path).fileName()));
     scene_.find(QStringLiteral("Lst_Dsp"))->visible = true;
     showWindow();
     SavedMusic = sound_.ReleaseAudioForVideo();
@@ -276,8 +280,28 @@ void TFrmPic::Tmr_AviTimer() {
 }
 
 void TFrmPic::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape)
+    switch (e->key()) {
+    case Qt::Key_Escape:
         close();
+        break;
+    // The picture show without a pointer; a video or the intro has no
+    // pictures to step through.
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+    case Qt::Key_PageDown:
+    case Qt::Key_Space:
+        if (!videoShown && !introMode())
+            NextPic();
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+        if (!videoShown && !introMode() && PicPos > 1)
+            Img_PrevClick();
+        break;
+    default:
+        QWidget::keyPressEvent(e);
+    }
 }
 
 void TFrmPic::closeEvent(QCloseEvent* e) {

@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
@@ -373,9 +374,14 @@ void KeyboardHolder::schedule(int delayMs) {
 }
 
 void KeyboardHolder::grabFront() {
-    // An open drop-down list holds the keyboard itself until it closes.
+    // An open drop-down list holds the keyboard itself until it closes. A
+    // screen reader listens for its own keys: they stay its.
     if (!holding_ || paused_ > 0 || QApplication::activePopupWidget())
         return;
+    if (QAccessible::isActive()) {
+        letGo();
+        return;
+    }
     QWidget* w = windows_.front();
     if (!w)
         return;
