@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "article/ArticleIndex.h"
 #include "audio/Sound.h"
 #include "comm/Comm.h"
 #include "pack/Archives.h"
 #include "viewer/Viewer.h"
+
+#include <atomic>
+#include <functional>
 
 namespace vellora::app {
 
@@ -16,6 +20,9 @@ struct Services {
     viewer::Viewer* viewer = &viewer::nullViewer();
     pack::Archives* archives = &pack::nullArchives();
     comm::Comm* comm = &comm::nullComm();
+    // Reads the issue's articles for searching, on a thread of its own;
+    // stops early once the flag is set. None: nothing is found.
+    std::function<article::ArticleIndex(const std::atomic<bool>*)> indexIssue;
 };
 
 } // namespace vellora::app

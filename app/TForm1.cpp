@@ -103,8 +103,20 @@ TForm1::TForm1(platform::Platform platform, config::IssueConfig& issue,
     panel.opaque = true;
     // The page picture sits 4 pixels left of the panel and scrolls inside it.
     panel.paint = [this](QPainter& p, const QRect& r) {
-        pageBands_.draw(p, r, engine_.pageList(),
-                        QPoint(r.left() - 4, r.top() + engine_.scroll().TxtImageTop));
+        const QPoint corner(r.left() - 4, r.top() + engine_.scroll().TxtImageTop);
+        pageBands_.draw(p, r, engine_.pageList(), corner);
+        // A search's hit stays marked until another page is laid out.
+        if (marksPage_ != engine_.pageList().generation())
+            marks_.clear();
+        if (!marks_.empty()) {
+            p.save();
+            p.setClipRect(r);
+            p.setPen(QPen(QColor(255, 220, 0), 0));
+            p.setBrush(QColor(255, 220, 0, 80));
+            for (const QRect& m : marks_)
+                p.drawRect(QRectF(m.translated(corner)).adjusted(-0.5, 0, 0.5, 0));
+            p.restore();
+        }
     };
     panel.onMouseMove = [this](QPoint local) {
         engine_.TxtImageMouseMove(local.x() + 4, local.y() - engine_.scroll().TxtImageTop,
@@ -117,11 +129,46 @@ TForm1::TForm1(platform::Platform platform, config::IssueConfig& issue,
     scene_.onBackgroundMove = [this](QPoint) { nav_.Img_PozadiMouseMove(); };
 
     access_ = std::make_unique<SceneAccess>(*this);
+    search_ = new SearchBar(this);
+    search_->onOpen = [this](const article::ArticleIndex::Hit& hit) { showHit(hit); };
+    search_->onClose = [this] { setFocus(); };
     engine_.setHost(pageView_.get());
 }
 
 TForm1::~TForm1() {
+    stopIndex_ = true;
+    if (indexer_.joinable())
+        indexer_.join();
     engine_.setHost(nullptr);
+}
+
+void TForm1::showHit(const article::ArticleIndex::Hit& hit) {
+    engine_.Otevri_Clanek(hit.file, true, true);
+    QStringList words;
+    for (const auto& [start, length] : hit.marks)
+        words << article::ArticleIndex::fold(hit.text.mid(start, length));
+    // The first row of the page that shows every word of the hit.
+    for (const auto& row : engine_.pageList().textRows()) {
+        const QString folded = article::ArticleIndex::fold(row.text);
+        std::vector<QRect> marks;
+        for (const QString& w : std::as_const(words)) {
+            const qsizetype at = folded.indexOf(w);
+            if (at < 0)
+                break;
+            const int left = row.edges[std::size_t(at)];
+            const int right = row.edges[std::min(std::size_t(at + w.size()), row.edges.size() - 1)];
+            marks.emplace_back(left, row.rect.top(), right - left, row.rect.height());
+        }
+        if (marks.size() != std::size_t(words.size()))
+            continue;
+        marks_ = std::move(marks);
+        marksPage_ = engine_.pageList().generation();
+        // A third of the way down the text area.
+        engine_.scrollBy(engine_.page().Panel1.height() / 3 - row.rect.top() -
+                         engine_.scroll().TxtImageTop);
+        view_->update(view_->toWidget(panel_->rect));
+        return;
+    }
 }
 
 bool TForm1::FormCreate() {
@@ -217,6 +264,14 @@ void TForm1::LocateTextArea() {
 }
 
 void TForm1::EndOfStartup(QWidget* viewer) {
+    // The search's index is read beside the reader, after the start.
+    if (services_.indexIssue)
+        indexer_ = std::thread([this, index = services_.indexIssue] {
+            auto built = std::make_shared<const article::ArticleIndex>(index(&stopIndex_));
+            if (!stopIndex_)
+                QMetaObject::invokeMethod(
+                    this, [this, built] { search_->setIndex(built); }, Qt::QueuedConnection);
+        });
     const QSize screen = platform_.pointer->screenSize();
     platform_.pointer->setPos(QPoint(screen.width() / 2, screen.height() / 2));
     screen::ZmenKurzory(cursors_, issue_, this, &scene_);
@@ -299,7 +354,16 @@ void TForm1::FormKeyDown(int key) {
 void TForm1::keyPressEvent(QKeyEvent* e) {
     FormKeyDown(e->key());
     const int page = std::max(engine_.page().Panel1.height() - 40, 20);
+    if ((e->key() == Qt::Key_F && (e->modifiers() & Qt::ControlModifier)) || e->text() == u"/") {
+        const QRect area = panel_->rect.adjusted(0, 0, 0, -panel_->rect.height() / 2);
+        search_->open(QRect(view_->mapTo(this, view_->toWidget(area).topLeft()),
+                            view_->toWidget(area).size()));
+        return;
+    }
     switch (e->key()) {
+    case Qt::Key_F3:
+        search_->step(e->modifiers() & Qt::ShiftModifier ? -1 : 1);
+        return;
     case Qt::Key_Escape:
         FormKeyPress(QChar(27));
         return;

@@ -3,6 +3,7 @@
 
 #include "app/BossKey.h"
 #include "app/SceneAccess.h"
+#include "app/SearchBar.h"
 #include "app/Services.h"
 #include "article/ArticleEngine.h"
 #include "article/PageBands.h"
@@ -14,7 +15,10 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace vellora::app {
 
@@ -68,6 +72,10 @@ public:
     navigation::Navigation& navigation() { return nav_; }
     config::IssueConfig& issue() { return issue_; }
     SceneAccess& access() { return *access_; }
+    SearchBar& searchBar() { return *search_; }
+    // Opens a hit's article with the hit in the text area, marked.
+    void showHit(const article::ArticleIndex::Hit& hit);
+    const std::vector<QRect>& searchMarks() const { return marks_; }
     // Places the article panel from the issue's TextArea.
     void LocateTextArea();
 
@@ -108,6 +116,12 @@ private:
     article::ArticleEngine engine_;
     std::unique_ptr<PageView> pageView_;
     std::unique_ptr<SceneAccess> access_;
+    SearchBar* search_ = nullptr;
+    std::atomic<bool> stopIndex_{false};
+    std::thread indexer_;
+    // The hit's words on the page, in page pixels, while that page shows.
+    std::vector<QRect> marks_;
+    quint64 marksPage_ = 0;
     article::PageBands pageBands_;
     navigation::Navigation nav_;
     bool closed_ = false;

@@ -9,6 +9,7 @@
 #include "config/ProgramSettings.h"
 #include "config/WorkFolder.h"
 #include "editor/IssueCheck.h"
+#include "editor/IssueSearch.h"
 #include "editor/Render.h"
 #include "editor/SiteExport.h"
 #include "pack/Unpacker.h"
@@ -168,6 +169,9 @@ struct Composition {
         s.cd = &cd;
         s.archives = unpacker.get();
         s.viewer = viewer.get();
+        s.indexIssue = [this](const std::atomic<bool>* stop) {
+            return editor::indexIssue(issue, stop);
+        };
         return s;
     }
 };
@@ -283,6 +287,9 @@ int main(int argc, char** argv) {
     Composition root(options, settings,
                      !options.issueTool() && !options.headless() && issueProblem.isEmpty());
     if (options.issueTool()) {
+        if (!options.search.isEmpty())
+            return editor::runSearch(options, root.packPassword, root.rar, root.linux.preferences,
+                                     root.issue.codepage(), stdout);
         return options.check
                    ? editor::runIssueCheck(options, root.packPassword, root.rar, root.soundLibrary,
                                            root.linux.preferences, root.issue.codepage(), stdout)

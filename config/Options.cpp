@@ -30,7 +30,7 @@ StartOptions parseOptions(const QStringList& args, const QString& executableDir)
         } else if (a == u"--window") {
             o.window = true;
         } else if (a == u"--render" || a == u"--out" || a == u"--page-info" ||
-                   a == u"--export-site") {
+                   a == u"--export-site" || a == u"--search") {
             if (i + 1 >= args.size() || (o.developMode && i + 2 == args.size())) {
                 o.error = QStringLiteral("%1 needs a value").arg(a);
                 return o;
@@ -38,6 +38,7 @@ StartOptions parseOptions(const QStringList& args, const QString& executableDir)
             QString& target = a == u"--render"        ? o.render
                               : a == u"--out"         ? o.out
                               : a == u"--export-site" ? o.exportSite
+                              : a == u"--search"      ? o.search
                                                       : o.pageInfo;
             target = args[++i];
         } else if (a.startsWith(u"--")) {
@@ -66,10 +67,10 @@ StartOptions parseOptions(const QStringList& args, const QString& executableDir)
     if (!o.render.isEmpty() && o.out.isEmpty())
         o.error = QStringLiteral("--render needs --out FILE.png");
     else if (int(!o.render.isEmpty()) + int(!o.pageInfo.isEmpty()) + int(o.check) +
-                 int(!o.exportSite.isEmpty()) >
+                 int(!o.exportSite.isEmpty()) + int(!o.search.isEmpty()) >
              1)
-        o.error =
-            QStringLiteral("--render, --page-info, --check and --export-site go one at a time");
+        o.error = QStringLiteral(
+            "--render, --page-info, --check, --export-site and --search go one at a time");
     else if (o.strict && !o.check)
         o.error = QStringLiteral("--strict goes with --check");
     else if (o.force && o.exportSite.isEmpty())
@@ -92,6 +93,7 @@ QString usageText() {
         "       vellora --page-info NAME [--issue DIR] [/develope]\n"
         "       vellora --check [--strict] [--issue DIR] [/develope]\n"
         "       vellora --export-site OUT [--force] [--issue DIR] [/develope]\n"
+        "       vellora --search WORDS [--issue DIR] [/develope]\n"
         "\n"
         "Reads the diskmag issue in DIR (default: the folder of the executable).\n"
         "\n"
@@ -122,6 +124,10 @@ QString usageText() {
         "                picture with its links, picture shows as galleries, and\n"
         "                the sounds, videos and archives they open\n"
         "  --force       with --export-site, write into an OUT that is not empty\n"
+        "  --search WORDS\n"
+        "                print \"FILE:LINE: text\" for every line of a reachable\n"
+        "                article that shows the words, in any order, case and\n"
+        "                diacritics ignored; whole words first\n"
         "  --help        this text\n"
         "\n"
         "--render and --page-info exit with 0 when the page laid out, 1 after a\n"
@@ -131,7 +137,9 @@ QString usageText() {
         "error or a folder with no issue. --export-site exits with 0 when the\n"
         "site is written, 1 when OUT or a file of the site cannot be written\n"
         "or the data pack does not open, 2 for a usage error or an OUT with\n"
-        "files in it and no --force.\n"
+        "files in it and no --force. --search exits with 0 when it found a\n"
+        "line, 1 when it found none, 2 for a usage error or a folder with no\n"
+        "issue.\n"
         "\n"
         "Settings, in ~/.config/vellora/vellora.ini ([General] section) or the\n"
         "file named by VELLORA_SETTINGS; each can also come from the environment:\n"

@@ -19,8 +19,9 @@ struct StartOptions {
     QString exportSite;  // --export-site OUT: write the issue as a web site
     bool force = false;  // --force: write into an OUT with files in it
     bool window = false; // --window: in a window instead of the whole screen
+    QString search;      // --search WORDS: print the lines that hold them
     // The editors' tools that take the whole issue, not one article.
-    bool issueTool() const { return check || !exportSite.isEmpty(); }
+    bool issueTool() const { return check || !exportSite.isEmpty() || !search.isEmpty(); }
     bool headless() const { return !render.isEmpty() || !pageInfo.isEmpty() || issueTool(); }
     QString error; // a usage error, for standard error
     // A path on the command line that names a file but no issue.

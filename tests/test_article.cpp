@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "article/ArticleIndex.h"
 #include "article/Colors.h"
 #include "article/Markup.h"
 #include "config/Codepage.h"
@@ -116,4 +117,40 @@ TEST(ColorSlots, FillAndShiftWithinTheByteRange) {
     article::ChangeCol(slot, 200, -200, 0);
     EXPECT_EQ(std::tie(slot.R, slot.G, slot.B), std::make_tuple(255, 0, 0x33));
     EXPECT_EQ(slot.Color, 0x3300FFu);
+}
+
+TEST(ArticleIndex, FindsWhatThePageShowsByItsWordsWhateverTheirCaseAndMarks) {
+    article::ArticleIndex index;
+    index.add("a.txt", "Koně",
+              {"#FONT Verdana,12,X--,clYellow #ALIGN CENTER", "Příliš žluťoučký kůň úpěl",
+               "#LNKT Ďábelské ódy,CLANEK,b.txt", "#PIC konik.jpg,Kůň na louce",
+               "#LNKT Obrázky,PICFS,zlutoucky.jpg", "koňský povoz"});
+    index.add("b.txt", "Ódy", {"Ódy na koně", "#SOUND kun", "Koň"});
+    const struct {
+        const char* query;
+        QStringList lines; // "file:line" of the hits, best first
+    } cases[] = {
+        {"zlutoucky kun", {"a.txt:2"}},             // no diacritics, any case
+        {"KŮŇ ŽLUŤOUČKÝ", {"a.txt:2"}},             // any order
+        {"dabelske", {"a.txt:3"}},                  // inside a text link
+        {"ody", {"a.txt:3", "b.txt:1"}},            // in the order
+        {"kon", {"b.txt:3", "a.txt:6", "b.txt:1"}}, // a whole word above parts of words
+        {"koni", {}},                               // not in a picture's caption or name
+        {"verdana", {}},                            // not in a command
+        {"zlutoucky.jpg", {}},                      // not in a link's target
+        {"kun povoz", {}},                          // every word, in one line
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        QStringList got;
+        for (const auto& hit : index.find(QString::fromUtf8(c.query)))
+            got << QStringLiteral("%1:%2").arg(hit.file).arg(hit.line);
+        EXPECT_EQ(got, c.lines) << c.query;
+    }
+    // The marks stand on the words in the text as shown.
+    const auto hit = index.find(QStringLiteral("kun zlutoucky")).front();
+    QStringList marked;
+    for (const auto& [start, length] : hit.marks)
+        marked << hit.text.mid(start, length);
+    EXPECT_EQ(marked, (QStringList{QStringLiteral("žluťoučký"), QStringLiteral("kůň")}));
 }

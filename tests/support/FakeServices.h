@@ -137,7 +137,7 @@ struct FakeServices {
     FakeComm comm;
     FakeMainWindow mainWindow;
 
-    app::Services bundle() { return {&sound, &cd, &viewer, &archives, &comm}; }
+    app::Services bundle() { return {&sound, &cd, &viewer, &archives, &comm, {}}; }
     navigation::NavigationServices navigation() {
         return {&sound, &cd, &viewer, &comm, &mainWindow};
     }

@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "app/SearchBar.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+namespace vellora::app {
+
+namespace {
+
+constexpr int kHitRole = Qt::UserRole + 1;
+
+// A hit as rich text: the article, then the line with the words marked.
+QString hitHtml(const article::ArticleIndex::Hit& hit) {
+    QString line;
+    int at = 0;
+    for (const auto& [start, length] : hit.marks) {
+        if (start < at)
+            continue;
+        line += hit.text.mid(at, start - at).toHtmlEscaped() +
+                QStringLiteral("<span style=\"background:#806000;color:#ffff00\">") +
+                hit.text.mid(start, length).toHtmlEscaped() + QStringLiteral("</span>");
+        at = start + length;
+    }
+    line += hit.text.mid(at).toHtmlEscaped();
+    return QStringLiteral("<b>%1</b>: %2").arg(hit.title.toHtmlEscaped(), line);
+}
+
+class HitDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        const QString html = index.data(kHitRole).toString();
+        o.text.clear();
+        o.widget->style()->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
+        QTextDocument doc;
+        doc.setDefaultFont(o.font);
+        doc.setDefaultStyleSheet(QStringLiteral("body { color: #e0e0e0; }"));
+        doc.setHtml(QStringLiteral("<body>%1</body>").arg(html));
+        p->save();
+        p->translate(o.rect.topLeft());
+        p->setClipRect(QRect(QPoint(0, 0), o.rect.size()));
+        doc.drawContents(p);
+        p->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QTextDocument doc;
+        doc.setDefaultFont(option.font);
+        doc.setHtml(index.data(kHitRole).toString());
+        return QSize(int(doc.idealWidth()), int(doc.size().height()));
+    }
+};
+
+} // namespace
+
+SearchBar::SearchBar(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("SearchBar"));
+    setAutoFillBackground(true);
+    // The scene's colours: the text area's black, its yellow and white.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(16, 16, 32));
+    pal.setColor(QPalette::Base, Qt::black);
+    pal.setColor(QPalette::Text, Qt::white);
+    pal.setColor(QPalette::Highlight, QColor(64, 64, 128));
+    setPalette(pal);
+    field_ = new QLineEdit(this);
+    field_->setAccessibleName(QStringLiteral("Hledat"));
+    field_->setPlaceholderText(QStringLiteral("Hledat v čísle…"));
+    list_ = new QListWidget(this);
+    list_->setAccessibleName(QStringLiteral("Nalezené řádky"));
+    list_->setItemDelegate(new HitDelegate(list_));
+    list_->setFocusPolicy(Qt::NoFocus);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(field_);
+    layout->addWidget(list_);
+    connect(field_, &QLineEdit::textChanged, this, [this] { search(); });
+    connect(list_, &QListWidget::itemActivated, this, [this] {
+        current_ = list_->currentRow();
+        openCurrent();
+    });
+    connect(list_, &QListWidget::itemClicked, this, [this] {
+        current_ = list_->currentRow();
+        openCurrent();
+    });
+    field_->installEventFilter(this);
+    hide();
+}
+
+void SearchBar::setIndex(std::shared_ptr<const article::ArticleIndex> index) {
+    index_ = std::move(index);
+    if (isVisible())
+        search();
+}
+
+void SearchBar::open(const QRect& area) {
+    area_ = area;
+    list_->show();
+    setGeometry(area);
+    QFont f = font();
+    f.setPixelSize(std::max(12, area.height() / 22));
+    setFont(f);
+    show();
+    raise();
+    field_->setFocus();
+    field_->selectAll();
+}
+
+void SearchBar::search() {
+    if (!list_->isVisible()) {
+        list_->show();
+        setGeometry(area_);
+    }
+    hits_ = index_ ? index_->find(field_->text()) : std::vector<article::ArticleIndex::Hit>{};
+    current_ = -1;
+    list_->clear();
+    for (const auto& hit : hits_) {
+        auto* item = new QListWidgetItem(QStringLiteral("%1: %2").arg(hit.title, hit.text), list_);
+        item->setData(kHitRole, hitHtml(hit));
+    }
+    if (!hits_.empty())
+        list_->setCurrentRow(0);
+}
+
+void SearchBar::openCurrent() {
+    if (current_ < 0 || current_ >= int(hits_.size()))
+        return;
+    const article::ArticleIndex::Hit hit = hits_[std::size_t(current_)];
+    // The field alone stays, above the page with its hit.
+    if (isVisible()) {
+        list_->hide();
+        setGeometry(area_.x(), area_.y(), area_.width(), field_->sizeHint().height() + 12);
+    }
+    if (onOpen)
+        onOpen(hit);
+}
+
+void SearchBar::step(int delta) {
+    if (hits_.empty())
+        return;
+    const int n = int(hits_.size());
+    current_ = current_ < 0 ? (delta > 0 ? 0 : n - 1) : ((current_ + delta) % n + n) % n;
+    list_->setCurrentRow(current_);
+    openCurrent();
+}
+
+void SearchBar::close() {
+    hide();
+    if (onClose)
+        onClose();
+}
+
+bool SearchBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == field_ && event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        switch (k->key()) {
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+        case Qt::Key_PageDown:
+        case Qt::Key_PageUp:
+            // The list moves under the field.
+            QCoreApplication::sendEvent(list_, event);
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SearchBar::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Escape:
+        close();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        current_ = list_->currentRow();
+        openCurrent();
+        break;
+    case Qt::Key_F3:
+        step(e->modifiers() & Qt::ShiftModifier ? -1 : 1);
+        break;
+    default:
+        break;
+    }
+    // Nothing typed here reaches the screen beneath.
+    e->accept();
+}
+
+} // namespace vellora::app
