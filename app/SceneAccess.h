@@ -53,6 +53,11 @@ public:
     QRect pageRect() const;
     QString articleName() const;
 
+    // Names read again: the issue changed under the reader.
+    void forget() {
+        titles_.clear();
+        itemNames_.clear();
+    }
     // From the page: a new page, or the same one moved.
     void pageChanged();
     void scrolled();

@@ -117,6 +117,8 @@ TForm1::TForm1(platform::Platform platform, config::IssueConfig& issue,
                 p.drawRect(QRectF(m.translated(corner)).adjusted(-0.5, 0, 0.5, 0));
             p.restore();
         }
+        if (live_)
+            live_->paintStrip(p, r);
     };
     panel.onMouseMove = [this](QPoint local) {
         engine_.TxtImageMouseMove(local.x() + 4, local.y() - engine_.scroll().TxtImageTop,
@@ -284,6 +286,18 @@ void TForm1::EndOfStartup(QWidget* viewer) {
     QCoreApplication::processEvents();
     panel_->visible = true;
     view_->update(view_->toWidget(panel_->rect));
+    // An editor's issue shows each save at once.
+    if (issue_.developMode())
+        live_ = std::make_unique<LiveIssue>(*this);
+}
+
+void TForm1::reloadScreen() {
+    LocateTextArea();
+    loadBackground();
+    nav_.rebuild();
+    screen::ZmenKurzory(cursors_, issue_, this, &scene_);
+    access_->forget();
+    view_->update();
 }
 
 void TForm1::showWhenUncovered(QWidget* cover) {

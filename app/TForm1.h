@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/BossKey.h"
+#include "app/LiveIssue.h"
 #include "app/SceneAccess.h"
 #include "app/SearchBar.h"
 #include "app/Services.h"
@@ -73,6 +74,10 @@ public:
     config::IssueConfig& issue() { return issue_; }
     SceneAccess& access() { return *access_; }
     SearchBar& searchBar() { return *search_; }
+    // The text area, the background, the rubrics and the items read again:
+    // an editor changed Engine.ini or a picture.
+    void reloadScreen();
+    LiveIssue* live() { return live_.get(); }
     // Opens a hit's article with the hit in the text area, marked.
     void showHit(const article::ArticleIndex::Hit& hit);
     const std::vector<QRect>& searchMarks() const { return marks_; }
@@ -117,6 +122,7 @@ private:
     std::unique_ptr<PageView> pageView_;
     std::unique_ptr<SceneAccess> access_;
     SearchBar* search_ = nullptr;
+    std::unique_ptr<LiveIssue> live_;
     std::atomic<bool> stopIndex_{false};
     std::thread indexer_;
     // The hit's words on the page, in page pixels, while that page shows.

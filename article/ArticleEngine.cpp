@@ -127,6 +127,24 @@ void ArticleEngine::Otevri_Clanek(const QString& FileName, bool SavePosition, bo
     host_->setScreenCursor(screen::cursors::crDefault);
 }
 
+void ArticleEngine::relayout() {
+    if (history_.CurrentArticle.isEmpty())
+        return;
+    const int top = scroll_.TxtImageTop;
+    const bool sound = std::exchange(history_.StartSoundOn, false);
+    lastFailure_.reset();
+    drawing_ = false;
+    try {
+        NactiClanek(issue_.dataFile(QStringLiteral("Texts"), history_.CurrentArticle));
+        VypisText();
+    } catch (const LayoutError& e) {
+        canvas.finish();
+        reportError(e.text());
+    }
+    history_.StartSoundOn = sound;
+    scrollBy(top - scroll_.TxtImageTop);
+}
+
 void ArticleEngine::reportError(const QString& text) {
     lastFailure_ = LayoutFailure{text_.LineIndex, text_.CurrentCommand.Name, text, !drawing_};
     host_->pageChanged();

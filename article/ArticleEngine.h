@@ -155,6 +155,9 @@ public:
     void TxtImageMouseDown(Qt::MouseButton button, int x, int y);
     // Follows link n of the page's table, as a click on it does.
     void followLink(int n);
+    // The article on show read again from its file and laid out where it
+    // was scrolled to: an editor saved it. Its sound does not start again.
+    void relayout();
     void stepBack();
 
     // Scrolling.

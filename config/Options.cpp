@@ -25,6 +25,8 @@ StartOptions parseOptions(const QStringList& args, const QString& executableDir)
             o.check = true;
         } else if (a == u"--strict") {
             o.strict = true;
+        } else if (a == u"--watch") {
+            o.watch = true;
         } else if (a == u"--force") {
             o.force = true;
         } else if (a == u"--window") {
@@ -73,6 +75,8 @@ StartOptions parseOptions(const QStringList& args, const QString& executableDir)
             "--render, --page-info, --check, --export-site and --search go one at a time");
     else if (o.strict && !o.check)
         o.error = QStringLiteral("--strict goes with --check");
+    else if (o.watch && (!o.check || !o.developMode))
+        o.error = QStringLiteral("--watch goes with --check on an issue's data folders (/develope)");
     else if (o.force && o.exportSite.isEmpty())
         o.error = QStringLiteral("--force goes with --export-site");
     o.issueDir = QDir(o.issueDir).absolutePath();
@@ -91,7 +95,7 @@ QString usageText() {
         "               [/develope]\n"
         "       vellora --render NAME --out FILE.png [--issue DIR] [/develope]\n"
         "       vellora --page-info NAME [--issue DIR] [/develope]\n"
-        "       vellora --check [--strict] [--issue DIR] [/develope]\n"
+        "       vellora --check [--strict] [--watch] [--issue DIR] [/develope]\n"
         "       vellora --export-site OUT [--force] [--issue DIR] [/develope]\n"
         "       vellora --search WORDS [--issue DIR] [/develope]\n"
         "\n"
@@ -118,6 +122,10 @@ QString usageText() {
         "                \"ERROR|WARNING FILE:LINE: text\" (in the pack, LINE is\n"
         "                the entry's number), then \"N problems in M files\"\n"
         "  --strict      with --check, warnings fail the check as errors do\n"
+        "  --watch       with --check and /develope, check again after each change\n"
+        "                of the issue's files and print what changed since the\n"
+        "                last report (\"fixed:\" before what is gone), then the\n"
+        "                summary; until Ctrl+C\n"
         "  --export-site OUT\n"
         "                write the issue as a static web site into OUT: the\n"
         "                navigation screen, every reachable article as its page\n"

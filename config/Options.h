@@ -20,6 +20,7 @@ struct StartOptions {
     bool force = false;  // --force: write into an OUT with files in it
     bool window = false; // --window: in a window instead of the whole screen
     QString search;      // --search WORDS: print the lines that hold them
+    bool watch = false;  // --watch: with --check, check again after each change
     // The editors' tools that take the whole issue, not one article.
     bool issueTool() const { return check || !exportSite.isEmpty() || !search.isEmpty(); }
     bool headless() const { return !render.isEmpty() || !pageInfo.isEmpty() || issueTool(); }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "editor/IssueCheck.h"
 
+#include "platform/FolderWatch.h"
+
 #include "article/ArticleEngine.h"
 #include "article/LinkTarget.h"
 #include "config/Ini.h"
@@ -12,6 +14,7 @@
 #include "config/TextArea.h"
 #include "screen/PictureLoader.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <deque>
@@ -471,22 +474,62 @@ int runIssueCheck(const config::StartOptions& options, const QByteArray& packPas
                   platform::RarArchive& rar, platform::SoundLibrary& sounds,
                   platform::Preferences& preferences, const config::Codepage& codepage,
                   std::FILE* out) {
-    IssueData data = issueData(options, packPassword, rar);
-    if (!data.ready) {
+    // One report: its lines, its summary and whether it fails.
+    struct Report {
+        QStringList lines;
+        QString summary;
+        bool failed = false;
+    };
+    const auto check = [&]() -> std::optional<Report> {
+        IssueData data = issueData(options, packPassword, rar);
+        if (!data.ready)
+            return std::nullopt;
+        std::vector<Finding> findings = std::move(data.packFindings);
+        config::IssueConfig issue(data.folder, true, codepage, preferences);
+        for (Finding& f : checkIssueData(issue, options.issueDir, rar, sounds))
+            findings.push_back(std::move(f));
+        Report r;
+        for (const Finding& f : findings) {
+            r.lines << formatFinding(f);
+            r.failed = r.failed || f.severity == Finding::Error || options.strict;
+        }
+        r.summary = findingsSummary(findings);
+        return r;
+    };
+    const std::optional<Report> first = check();
+    if (!first) {
         std::fprintf(stderr, "vellora: no scratch folder to unpack the pack into\n");
         return 2;
     }
-    std::vector<Finding> findings = std::move(data.packFindings);
-    config::IssueConfig issue(data.folder, true, codepage, preferences);
-    for (Finding& f : checkIssueData(issue, options.issueDir, rar, sounds))
-        findings.push_back(std::move(f));
-    bool failed = false;
-    for (const Finding& f : findings) {
-        std::fprintf(out, "%s\n", formatFinding(f).toUtf8().constData());
-        failed = failed || f.severity == Finding::Error || options.strict;
-    }
-    std::fprintf(out, "%s\n", findingsSummary(findings).toUtf8().constData());
-    return failed ? 1 : 0;
+    for (const QString& line : first->lines)
+        std::fprintf(out, "%s\n", line.toUtf8().constData());
+    std::fprintf(out, "%s\n", first->summary.toUtf8().constData());
+    if (!options.watch)
+        return first->failed ? 1 : 0;
+
+    // Each change brings a report of what changed since the last one.
+    std::fflush(out);
+    QStringList shown = first->lines;
+    platform::FolderWatch watch(200);
+    QStringList folders;
+    for (const char* f : {"Texts", "Pictures", "Sounds", "Sys"})
+        folders << config::findInFolder(options.issueDir, QString::fromLatin1(f));
+    watch.watch(folders);
+    watch.onChanged = [&](const QSet<QString>&) {
+        const std::optional<Report> now = check();
+        if (!now)
+            return;
+        for (const QString& line : now->lines)
+            if (!shown.contains(line))
+                std::fprintf(out, "%s\n", line.toUtf8().constData());
+        for (const QString& line : std::as_const(shown))
+            if (!now->lines.contains(line))
+                std::fprintf(out, "fixed: %s\n", line.toUtf8().constData());
+        std::fprintf(out, "%s\n", now->summary.toUtf8().constData());
+        std::fflush(out);
+        shown = now->lines;
+    };
+    return QCoreApplication::exec();
 }
 
 } // namespace vellora::editor

@@ -64,6 +64,9 @@ public:
     screen::SceneControl* HoverItem = nullptr;
 
     void PridejItems();
+    // The rubrics and the items made again from Engine.ini and their
+    // pictures, the same rubric chosen: an editor changed them.
+    void rebuild();
     void ItemMouseMove(screen::SceneControl* sender);
     void ItemKlik(screen::SceneControl* sender);
     void Img_PozadiMouseMove();

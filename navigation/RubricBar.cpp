@@ -67,6 +67,26 @@ void Navigation::ZobrazNazvyRubrik() {
     }
 }
 
+void Navigation::rebuild() {
+    const int chosen = VybranaRubrika ? VybranaRubrika->tag : 0;
+    scene_.removeNamed(QStringLiteral("Rub_"));
+    scene_.removeNamed(QStringLiteral("Item_"));
+    frames_.clear();
+    litItems_.clear();
+    HoverItem = nullptr;
+    VybranaRubrika = nullptr;
+    RozsvicenaRubrika.clear();
+    RubrikaObr.fill(nullptr);
+    Rubriky.fill({});
+    ZobrazNazvyRubrik();
+    PridejItems();
+    if (chosen >= 1 && chosen <= PocetRubrik && RubrikaObr[std::size_t(chosen - 1)]) {
+        VybranaRubrika = RubrikaObr[std::size_t(chosen - 1)];
+        VysvititRubriku(VybranaRubrika, false);
+    }
+    scene_.changed();
+}
+
 void Navigation::VysvititRubriku(screen::SceneControl* rubric, bool playSound) {
     if (!rubric || rubric->name == RozsvicenaRubrika)
         return;

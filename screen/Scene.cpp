@@ -15,6 +15,10 @@ SceneControl& Scene::add(SceneControl control) {
     return *controls_.back();
 }
 
+void Scene::removeNamed(const QString& prefix) {
+    std::erase_if(controls_, [&](const auto& c) { return c->name.startsWith(prefix); });
+}
+
 SceneControl* Scene::find(const QString& name) {
     for (auto& c : controls_)
         if (c->name == name)

@@ -61,6 +61,8 @@ public:
 
     SceneControl& add(SceneControl control);
     SceneControl* find(const QString& name);
+    // Takes away the controls whose names start so.
+    void removeNamed(const QString& prefix);
     // The topmost visible control under the point, or none.
     SceneControl* controlAt(QPoint p);
     const std::vector<std::unique_ptr<SceneControl>>& controls() const { return controls_; }

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "app/LiveIssue.h"
+
+#include "app/TForm1.h"
+#include "config/Paths.h"
+#include "config/Text.h"
+#include "platform/Dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+
+namespace vellora::app {
+
+namespace {
+
+const QStringList kFolders = {QStringLiteral("Texts"), QStringLiteral("Pictures"),
+                              QStringLiteral("Sounds"), QStringLiteral("Sys")};
+
+} // namespace
+
+LiveIssue::LiveIssue(TForm1& form) : form_(form) {
+    QStringList folders;
+    for (const QString& f : kFolders)
+        folders << form_.issue().dataFile(f, QString());
+    watch_.watch(folders);
+    seen_ = snapshot();
+    watch_.onChanged = [this](const QSet<QString>&) { changed(); };
+}
+
+QHash<QString, LiveIssue::Stamp> LiveIssue::snapshot() const {
+    QHash<QString, Stamp> files;
+    for (const QString& folder : kFolders) {
+        const QDir dir(form_.issue().dataFile(folder, QString()));
+        for (const QFileInfo& f : dir.entryInfoList(QDir::Files))
+            files.insert(folder.toLower() + u'/' + f.fileName().toLower(),
+                         {f.lastModified().toMSecsSinceEpoch(), f.size()});
+    }
+    return files;
+}
+
+void LiveIssue::changed() {
+    const QHash<QString, Stamp> now = snapshot();
+    QSet<QString> changed;
+    for (auto it = now.begin(); it != now.end(); ++it)
+        if (seen_.value(it.key(), {-1, -1}) != it.value())
+            changed.insert(it.key());
+    for (auto it = seen_.begin(); it != seen_.end(); ++it)
+        if (!now.contains(it.key()))
+            changed.insert(it.key());
+    seen_ = now;
+    if (changed.isEmpty())
+        return;
+    const QString article =
+        QStringLiteral("texts/") + config::namePart(form_.engine().history().CurrentArticle).toLower();
+    const bool ini = changed.contains(QStringLiteral("sys/engine.ini"));
+    const bool pictures = std::any_of(changed.begin(), changed.end(), [](const QString& f) {
+        return f.startsWith(u"pictures/");
+    });
+    if (ini || pictures)
+        form_.reloadScreen();
+    // An article that is gone for a moment (a save in steps) is waited for:
+    // its next change brings it back.
+    if ((ini || pictures || changed.contains(article)) && now.contains(article))
+        relayout();
+}
+
+void LiveIssue::relayout() {
+    article::ArticleEngine& engine = form_.engine();
+    // Laid out aside first, in silence: a page that stops keeps the last
+    // good one on show, with the strip.
+    platform::NullDialogs quiet;
+    article::ArticleEngine probe(form_.issue(), quiet);
+    probe.setTextArea(engine.page().Panel1, engine.page().TxtImageWidth);
+    probe.Otevri_Clanek(engine.history().CurrentArticle, false, false);
+    if (const auto& f = probe.lastFailure()) {
+        error_ = QStringLiteral("Texts/%1:%2: the layout stops at %3: %4")
+                     .arg(config::namePart(engine.history().CurrentArticle))
+                     .arg(f->line)
+                     .arg(f->command.isEmpty() ? QStringLiteral("text") : f->command, f->text);
+        form_.view()->update();
+        return;
+    }
+    error_.clear();
+    engine.relayout();
+    form_.view()->update();
+}
+
+void LiveIssue::paintStrip(QPainter& p, const QRect& area) const {
+    if (error_.isEmpty())
+        return;
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(11);
+    const int height = QFontMetrics(f).height() * 2 + 8;
+    const QRect strip(area.left(), area.bottom() + 1 - height, area.width(), height);
+    p.save();
+    p.fillRect(strip, QColor(120, 0, 0));
+    p.setPen(Qt::white);
+    p.setFont(f);
+    p.drawText(strip.adjusted(6, 4, -6, -4), Qt::TextWordWrap | Qt::AlignVCenter, error_);
+    p.restore();
+}
+
+} // namespace vellora::app
