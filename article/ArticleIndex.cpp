@@ -5,6 +5,7 @@
 #include "config/Text.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace vellora::article {
 
@@ -71,54 +72,77 @@ void ArticleIndex::add(const QString& file, const QString& title, const QStringL
     articles_.push_back(std::move(article));
 }
 
+namespace {
+
+// Where needle first stands in text from a place on, or -1.
+qsizetype findIn(std::string_view text, std::string_view needle, qsizetype from) {
+    const auto at = text.find(needle, std::size_t(from));
+    return at == std::string_view::npos ? -1 : qsizetype(at);
+}
+
+// A line's score for the words (3 a word standing whole, 2 at the start of
+// a word, 1 inside one), and where each stands; 0 when one is missing.
+int score(std::string_view line, const std::vector<std::string_view>& words,
+          std::vector<std::pair<int, int>>* marks) {
+    int total = 0;
+    for (const std::string_view w : words) {
+        int best = -1, bestScore = 0;
+        for (qsizetype at = findIn(line, w, 0); at >= 0; at = findIn(line, w, at + 1)) {
+            const bool starts = at == 0 || !wordChar(line[std::size_t(at - 1)]);
+            const std::size_t end = std::size_t(at) + w.size();
+            const bool ends = end >= line.size() || !wordChar(line[end]);
+            const int s = starts && ends ? 3 : starts ? 2 : 1;
+            if (s > bestScore) {
+                bestScore = s;
+                best = int(at);
+            }
+            if (s == 3)
+                break;
+        }
+        if (best < 0)
+            return 0;
+        total += bestScore;
+        if (marks)
+            marks->emplace_back(best, int(w.size()));
+    }
+    return total;
+}
+
+} // namespace
+
 std::vector<ArticleIndex::Hit> ArticleIndex::find(const QString& query, std::size_t limit) const {
-    QList<QByteArray> words;
+    QList<QByteArray> folded;
     for (const QString& w : fold(query).split(u' ', Qt::SkipEmptyParts))
-        words << narrow(w);
+        folded << narrow(w);
+    std::vector<std::string_view> words;
+    for (const QByteArray& w : std::as_const(folded))
+        words.emplace_back(w.constData(), std::size_t(w.size()));
     std::vector<Hit> hits;
-    if (words.isEmpty())
+    if (words.empty())
         return hits;
-    // What a hit needs until the best are known: the text is copied out
-    // for those alone.
+    // The longest word is looked for through each article's text at once;
+    // only the lines that hold it are scored.
+    const std::string_view longest = *std::max_element(
+        words.begin(), words.end(), [](auto x, auto y) { return x.size() < y.size(); });
     struct Found {
         const Article* article;
         const Line* line;
         int score;
-        std::vector<std::pair<int, int>> marks;
     };
     std::vector<Found> found;
     for (const Article& a : articles_) {
-        for (const Line& line : a.lines) {
-            const QByteArrayView folded(a.folded.constData() + line.start, line.length);
-            int score = 0;
-            std::vector<std::pair<int, int>> marks;
-            for (const QByteArray& w : std::as_const(words)) {
-                // The best place of the word: standing whole, else at the
-                // start of one, else inside one.
-                int best = -1, bestScore = 0;
-                for (qsizetype at = folded.indexOf(w); at >= 0; at = folded.indexOf(w, at + 1)) {
-                    const bool starts = at == 0 || !wordChar(folded[at - 1]);
-                    const qsizetype end = at + w.size();
-                    const bool ends = end >= folded.size() || !wordChar(folded[end]);
-                    const int s = starts && ends ? 3 : starts ? 2 : 1;
-                    if (s > bestScore) {
-                        bestScore = s;
-                        best = int(at);
-                    }
-                    if (s == 3)
-                        break;
-                }
-                if (best < 0) {
-                    score = 0;
-                    break;
-                }
-                score += bestScore;
-                marks.emplace_back(best, int(w.size()));
-            }
-            if (score == 0)
-                continue;
-            std::sort(marks.begin(), marks.end());
-            found.push_back({&a, &line, score, std::move(marks)});
+        const std::string_view text(a.folded.constData(), std::size_t(a.folded.size()));
+        auto line = a.lines.begin();
+        for (qsizetype at = findIn(text, longest, 0); at >= 0;) {
+            line = std::upper_bound(line, a.lines.end(), at,
+                                    [](qsizetype p, const Line& l) { return p < l.start; });
+            const Line& holder = *std::prev(line);
+            const std::string_view shown =
+                text.substr(std::size_t(holder.start), std::size_t(holder.length));
+            if (const int s = score(shown, words, nullptr))
+                found.push_back({&a, &holder, s});
+            // On past this line.
+            at = findIn(text, longest, holder.start + holder.length);
         }
     }
     // Best first; within a score in the order.
@@ -126,10 +150,16 @@ std::vector<ArticleIndex::Hit> ArticleIndex::find(const QString& query, std::siz
                      [](const Found& a, const Found& b) { return a.score > b.score; });
     found.resize(std::min(found.size(), limit));
     hits.reserve(found.size());
-    for (Found& f : found)
+    for (const Found& f : found) {
+        std::vector<std::pair<int, int>> marks;
+        score(std::string_view(f.article->folded.constData() + f.line->start,
+                               std::size_t(f.line->length)),
+              words, &marks);
+        std::sort(marks.begin(), marks.end());
         hits.push_back({f.article->file, f.article->title, f.line->number,
-                        f.article->text.mid(f.line->start, f.line->length), std::move(f.marks),
+                        f.article->text.mid(f.line->start, f.line->length), std::move(marks),
                         f.score});
+    }
     return hits;
 }
 

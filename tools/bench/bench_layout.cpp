@@ -6,6 +6,7 @@
 // memory it adds over a 2-line article.
 #include "article/ArticleEngine.h"
 #include "article/PageBands.h"
+#include "platform/Dialogs.h"
 #include "platform/fake/FakePlatform.h"
 #include "screen/PictureLoader.h"
 
@@ -101,6 +102,24 @@ BENCHMARK(BM_LayoutArticle)
     ->Arg(2000)
     ->Repetitions(7)
     ->Unit(benchmark::kMillisecond);
+
+// An editor's save of a long article in development mode: laid out aside
+// in silence first (a page that stops would keep the last good one), then
+// on the page in place. Watching itself costs nothing while nothing changes:
+// the idle reader of the navigation benchmark runs in development mode.
+void BM_SavedArticleShownAgain(benchmark::State& state) {
+    LongArticle a(int(state.range(0)));
+    a.engine->Otevri_Clanek(QStringLiteral("long.txt"), false, false);
+    for (auto _ : state) {
+        platform::NullDialogs quiet;
+        article::ArticleEngine probe(*a.cfg, quiet);
+        probe.setTextArea(a.engine->page().Panel1, a.engine->page().TxtImageWidth);
+        probe.Otevri_Clanek(QStringLiteral("long.txt"), false, false);
+        a.engine->relayout();
+    }
+    state.counters["height"] = a.engine->page().PageHeight;
+}
+BENCHMARK(BM_SavedArticleShownAgain)->Arg(2000)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 void BM_LayoutFloor(benchmark::State& state) {
     const auto lines = articleLines(int(state.range(0)));

@@ -11,11 +11,26 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <fstream>
+#include <iconv.h>
 #include <memory>
 
 using namespace vellora;
 
 namespace {
+
+// The issue's texts in its code page, as editors' tools write them.
+QByteArray windows1250(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray out(utf8.size(), '\0');
+    iconv_t cd = iconv_open("WINDOWS-1250", "UTF-8");
+    char* in = const_cast<char*>(utf8.constData());
+    char* to = out.data();
+    size_t inLeft = size_t(utf8.size()), outLeft = size_t(out.size());
+    iconv(cd, &in, &inLeft, &to, &outLeft);
+    iconv_close(cd);
+    out.resize(out.size() - qsizetype(outLeft));
+    return out;
+}
 
 long residentKb() {
     std::ifstream status("/proc/self/status");
@@ -60,10 +75,10 @@ struct BigIssue {
                 text += QStringLiteral("#LNKT Dále,CLANEK,c%1.txt\r\n").arg(a + 1);
             QFile t(dir.filePath(QStringLiteral("Texts/c%1.txt").arg(a)));
             t.open(QIODevice::WriteOnly);
-            t.write(text.toUtf8());
+            t.write(windows1250(text));
         }
-        issue = std::make_unique<config::IssueConfig>(dir.path(), true, config::Codepage("UTF-8"),
-                                                      fake.preferences);
+        issue = std::make_unique<config::IssueConfig>(
+            dir.path(), true, config::Codepage("windows-1250"), fake.preferences);
     }
 };
 
@@ -74,11 +89,13 @@ BigIssue& bigIssue() {
 
 void BM_IndexFourHundredArticles(benchmark::State& state) {
     BigIssue& big = bigIssue();
+    // What one index holds: the resident growth of its first building.
+    const long before = residentKb();
+    auto first = std::make_unique<article::ArticleIndex>(editor::indexIssue(*big.issue));
+    state.counters["index_MB"] = double(residentKb() - before) / 1024.0;
+    state.counters["lines"] = double(first->lines());
     for (auto _ : state) {
-        const long before = residentKb();
         auto index = std::make_unique<article::ArticleIndex>(editor::indexIssue(*big.issue));
-        state.counters["index_MB"] = double(residentKb() - before) / 1024.0;
-        state.counters["lines"] = double(index->lines());
         benchmark::DoNotOptimize(index);
     }
 }
@@ -88,10 +105,19 @@ void BM_Query(benchmark::State& state) {
     static const article::ArticleIndex index = editor::indexIssue(*bigIssue().issue);
     std::size_t hits = 0;
     for (auto _ : state)
-        hits = index.find(QStringLiteral("zlutoucky kun 17")).size();
+        hits = index.find(QStringLiteral("zlutoucky kun")).size();
     state.counters["hits"] = double(hits);
 }
 BENCHMARK(BM_Query)->Unit(benchmark::kMillisecond);
+
+void BM_QueryRare(benchmark::State& state) {
+    static const article::ArticleIndex index = editor::indexIssue(*bigIssue().issue);
+    std::size_t hits = 0;
+    for (auto _ : state)
+        hits = index.find(QStringLiteral("clanek 123017")).size();
+    state.counters["hits"] = double(hits);
+}
+BENCHMARK(BM_QueryRare)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
