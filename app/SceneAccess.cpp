@@ -29,11 +29,11 @@ QPoint inScene(SceneAccess& access, QPoint global) {
     return view->toScene(view->mapFromGlobal(global));
 }
 
-// A rubric, an item or a link: pressed like a click.
-class TargetAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+// A part of the navigation screen that is no widget: a leaf under the
+// screen's own interface.
+class SceneChild : public QAccessibleInterface {
 public:
-    TargetAccessible(SceneAccess& access, int slot) : access_(&access), slot_(slot) {}
-    bool isValid() const override { return access_ && access_->target(slot_); }
+    explicit SceneChild(SceneAccess& access) : access_(&access) {}
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return access_ ? access_->form().windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override {
@@ -43,11 +43,21 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+protected:
+    QPointer<SceneAccess> access_;
+};
+
+// A rubric, an item or a link: pressed like a click.
+class TargetAccessible : public SceneChild, public QAccessibleActionInterface {
+public:
+    TargetAccessible(SceneAccess& access, int slot) : SceneChild(access), slot_(slot) {}
+    bool isValid() const override { return access_ && access_->target(slot_); }
     QString text(QAccessible::Text t) const override {
         const SceneTarget* target = isValid() ? access_->target(slot_) : nullptr;
         return target && t == QAccessible::Name ? target->name : QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
         const SceneTarget* target = isValid() ? access_->target(slot_) : nullptr;
         return target ? onScreen(*access_, target->rect) : QRect();
@@ -83,24 +93,14 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
-    QPointer<SceneAccess> access_;
     int slot_;
 };
 
 // The article on show, read as a document.
-class ArticleAccessible : public QAccessibleInterface, public QAccessibleTextInterface {
+class ArticleAccessible : public SceneChild, public QAccessibleTextInterface {
 public:
-    explicit ArticleAccessible(SceneAccess& access) : access_(&access) {}
+    explicit ArticleAccessible(SceneAccess& access) : SceneChild(access) {}
     bool isValid() const override { return access_; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return access_ ? access_->form().windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override {
-        return access_ ? QAccessible::queryAccessibleInterface(access_->form().view()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override {
         if (!access_)
             return {};
@@ -108,7 +108,6 @@ public:
             return access_->articleName();
         return t == QAccessible::Value ? access_->text() : QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
         return access_ ? onScreen(*access_, access_->pageRect()) : QRect();
     }
@@ -156,7 +155,6 @@ public:
     }
 
 private:
-    QPointer<SceneAccess> access_;
     int cursor_ = 0;
 };
 

@@ -44,9 +44,7 @@ grep -q '"error": {"line": 2, "command": "#TXTLIMIT", "text": ' "$issue/out" ||
   { echo "FAIL: error info: $(cat "$issue/out")"; failures=$((failures + 1)); }
 
 # Stopped while measuring: a black page of the text area, not a 1x1 one.
-check "stopped measuring" 1 "$reader" --render unmeasured.txt --issue "$issue" --out "$issue/u.png" /develope
-size=$(identify -format '%w %h' "$issue/u.png" 2>/dev/null)
-[ "$size" = "400 300" ] || { echo "FAIL: unmeasured page is '$size'"; failures=$((failures + 1)); }
+rendered "stopped measuring" 1 unmeasured.txt "400 300"
 check "stopped measuring info" 1 "$reader" --page-info unmeasured.txt --issue "$issue" /develope
 grep -q '^{"width": 400, "height": 300,' "$issue/out" ||
   { echo "FAIL: unmeasured info: $(cat "$issue/out")"; failures=$((failures + 1)); }

@@ -101,23 +101,17 @@ void BM_IndexFourHundredArticles(benchmark::State& state) {
 }
 BENCHMARK(BM_IndexFourHundredArticles)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_Query(benchmark::State& state) {
+// A query of words common to most lines, and one whose words stand
+// together in no line.
+void BM_Query(benchmark::State& state, const char* words) {
     static const article::ArticleIndex index = editor::indexIssue(*bigIssue().issue);
     std::size_t hits = 0;
     for (auto _ : state)
-        hits = index.find(QStringLiteral("zlutoucky kun")).size();
+        hits = index.find(QString::fromUtf8(words)).size();
     state.counters["hits"] = double(hits);
 }
-BENCHMARK(BM_Query)->Unit(benchmark::kMillisecond);
-
-void BM_QueryRare(benchmark::State& state) {
-    static const article::ArticleIndex index = editor::indexIssue(*bigIssue().issue);
-    std::size_t hits = 0;
-    for (auto _ : state)
-        hits = index.find(QStringLiteral("clanek 123017")).size();
-    state.counters["hits"] = double(hits);
-}
-BENCHMARK(BM_QueryRare)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Query, common, "zlutoucky kun")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Query, rare, "clanek 123017")->Unit(benchmark::kMillisecond);
 
 } // namespace
 
