@@ -51,18 +51,21 @@ void LiveIssue::changed() {
     seen_ = now;
     if (changed.isEmpty())
         return;
-    const QString article =
-        QStringLiteral("texts/") + config::namePart(form_.engine().history().CurrentArticle).toLower();
+    const QString article = QStringLiteral("texts/") +
+                            config::namePart(form_.engine().history().CurrentArticle).toLower();
     const bool ini = changed.contains(QStringLiteral("sys/engine.ini"));
-    const bool pictures = std::any_of(changed.begin(), changed.end(), [](const QString& f) {
-        return f.startsWith(u"pictures/");
-    });
+    const bool pictures = std::any_of(changed.begin(), changed.end(),
+                                      [](const QString& f) { return f.startsWith(u"pictures/"); });
     if (ini || pictures)
         form_.reloadScreen();
     // An article that is gone for a moment (a save in steps) is waited for:
     // its next change brings it back.
     if ((ini || pictures || changed.contains(article)) && now.contains(article))
         relayout();
+    // The search finds what the articles say now.
+    if (ini || std::any_of(changed.begin(), changed.end(),
+                           [](const QString& f) { return f.startsWith(u"texts/"); }))
+        form_.startIndexing();
 }
 
 void LiveIssue::relayout() {

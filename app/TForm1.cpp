@@ -267,13 +267,7 @@ void TForm1::LocateTextArea() {
 
 void TForm1::EndOfStartup(QWidget* viewer) {
     // The search's index is read beside the reader, after the start.
-    if (services_.indexIssue)
-        indexer_ = std::thread([this, index = services_.indexIssue] {
-            auto built = std::make_shared<const article::ArticleIndex>(index(&stopIndex_));
-            if (!stopIndex_)
-                QMetaObject::invokeMethod(
-                    this, [this, built] { search_->setIndex(built); }, Qt::QueuedConnection);
-        });
+    startIndexing();
     const QSize screen = platform_.pointer->screenSize();
     platform_.pointer->setPos(QPoint(screen.width() / 2, screen.height() / 2));
     screen::ZmenKurzory(cursors_, issue_, this, &scene_);
@@ -289,6 +283,21 @@ void TForm1::EndOfStartup(QWidget* viewer) {
     // An editor's issue shows each save at once.
     if (issue_.developMode())
         live_ = std::make_unique<LiveIssue>(*this);
+}
+
+void TForm1::startIndexing() {
+    if (!services_.indexIssue)
+        return;
+    // An index still being read finishes first: an editor's saves come
+    // seconds apart, a reading takes a fraction of one.
+    if (indexer_.joinable())
+        indexer_.join();
+    indexer_ = std::thread([this, index = services_.indexIssue] {
+        auto built = std::make_shared<const article::ArticleIndex>(index(&stopIndex_));
+        if (!stopIndex_)
+            QMetaObject::invokeMethod(
+                this, [this, built] { search_->setIndex(built); }, Qt::QueuedConnection);
+    });
 }
 
 void TForm1::reloadScreen() {

@@ -77,6 +77,8 @@ public:
     // The text area, the background, the rubrics and the items read again:
     // an editor changed Engine.ini or a picture.
     void reloadScreen();
+    // Reads the issue's articles for the search again, beside the reader.
+    void startIndexing();
     LiveIssue* live() { return live_.get(); }
     // Opens a hit's article with the hit in the text area, marked.
     void showHit(const article::ArticleIndex::Hit& hit);
