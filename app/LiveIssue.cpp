@@ -77,10 +77,10 @@ void LiveIssue::relayout() {
     probe.setTextArea(engine.page().Panel1, engine.page().TxtImageWidth);
     probe.Otevri_Clanek(engine.history().CurrentArticle, false, false);
     if (const auto& f = probe.lastFailure()) {
-        error_ = QStringLiteral("Texts/%1:%2: the layout stops at %3: %4")
+        error_ = QStringLiteral("Texts/%1:%2: %3")
                      .arg(config::namePart(engine.history().CurrentArticle))
                      .arg(f->line)
-                     .arg(f->command.isEmpty() ? QStringLiteral("text") : f->command, f->text);
+                     .arg(article::describeStop(*f));
         form_.view()->update();
         return;
     }

@@ -53,17 +53,17 @@ protected:
 class TargetAccessible : public SceneChild, public QAccessibleActionInterface {
 public:
     TargetAccessible(SceneAccess& access, int slot) : SceneChild(access), slot_(slot) {}
-    bool isValid() const override { return access_ && access_->target(slot_); }
+    bool isValid() const override { return target().has_value(); }
     QString text(QAccessible::Text t) const override {
-        const SceneTarget* target = isValid() ? access_->target(slot_) : nullptr;
+        const auto target = this->target();
         return target && t == QAccessible::Name ? target->name : QString();
     }
     QRect rect() const override {
-        const SceneTarget* target = isValid() ? access_->target(slot_) : nullptr;
+        const auto target = this->target();
         return target ? onScreen(*access_, target->rect) : QRect();
     }
     QAccessible::Role role() const override {
-        const SceneTarget* target = isValid() ? access_->target(slot_) : nullptr;
+        const auto target = this->target();
         return target && target->kind == SceneTarget::Link ? QAccessible::Link
                                                            : QAccessible::Button;
     }
@@ -86,13 +86,16 @@ public:
         // reader, and the caller must have its answer first.
         QTimer::singleShot(0, access_.data(), [access = access_, slot = slot_] {
             if (access)
-                if (const SceneTarget* target = access->target(slot))
+                if (const auto target = access->target(slot))
                     target->press();
         });
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
+    std::optional<SceneTarget> target() const {
+        return access_ ? access_->target(slot_) : std::nullopt;
+    }
     int slot_;
 };
 
@@ -224,22 +227,27 @@ QRect SceneAccess::pageRect() const {
     return form_.Panel1().rect;
 }
 
+QString SceneAccess::title(const QString& article) const {
+    auto it = titles_.find(article);
+    if (it == titles_.end())
+        it = titles_.insert(article, article::articleTitle(form_.issue(), article));
+    return *it;
+}
+
 QString SceneAccess::articleName() const {
     const QString current = form_.engine().history().CurrentArticle;
-    if (current.isEmpty())
-        return {};
-    auto it = titles_.find(current);
-    if (it == titles_.end())
-        it = titles_.insert(current, article::articleTitle(form_.issue(), current));
-    return *it;
+    return current.isEmpty() ? QString() : title(current);
+}
+
+QPoint SceneAccess::pageOrigin() const {
+    const QRect panel = form_.Panel1().rect;
+    return {panel.left() - 4, panel.top() + form_.engine().scroll().TxtImageTop};
 }
 
 QRect SceneAccess::linkRect(int n) const {
     const article::TLink& link = form_.engine().links().Links[std::size_t(n)];
-    const QRect panel = form_.Panel1().rect;
-    return QRect(panel.left() - 4 + link.Left,
-                 panel.top() + form_.engine().scroll().TxtImageTop + link.Top,
-                 link.Right - link.Left, link.Bottom - link.Top);
+    return QRect(link.Left, link.Top, link.Right - link.Left, link.Bottom - link.Top)
+        .translated(pageOrigin());
 }
 
 std::vector<SceneTarget> SceneAccess::targets() const {
@@ -249,11 +257,8 @@ std::vector<SceneTarget> SceneAccess::targets() const {
         screen::SceneControl* control = nav.RubrikaObr[std::size_t(n - 1)];
         if (!control || !control->visible)
             continue;
-        const QString article = nav.Rubriky[std::size_t(n - 1)].Clanek;
-        auto it = titles_.find(article);
-        if (it == titles_.end())
-            it = titles_.insert(article, article::articleTitle(form_.issue(), article));
-        all.push_back({SceneTarget::Rubric, n, *it, control->rect, [control] {
+        const QString name = title(nav.Rubriky[std::size_t(n - 1)].Clanek);
+        all.push_back({SceneTarget::Rubric, n, name, control->rect, [control] {
                            if (control->onClick)
                                control->onClick();
                        }});
@@ -293,15 +298,11 @@ std::vector<SceneTarget> SceneAccess::targets() const {
     return all;
 }
 
-const SceneTarget* SceneAccess::target(int slot) const {
-    // Kept for the caller until the next question.
-    static thread_local SceneTarget kept;
+std::optional<SceneTarget> SceneAccess::target(int slot) const {
     for (SceneTarget& t : targets())
-        if (t.slot == slot) {
-            kept = std::move(t);
-            return &kept;
-        }
-    return nullptr;
+        if (t.slot == slot)
+            return std::move(t);
+    return std::nullopt;
 }
 
 void SceneAccess::step(bool forward) {
@@ -346,16 +347,15 @@ void SceneAccess::step(bool forward) {
 }
 
 bool SceneAccess::press() {
-    const SceneTarget* t = target(focused_);
+    const auto t = target(focused_);
     if (!t)
         return false;
-    const std::function<void()> run = t->press;
-    run();
+    t->press();
     return true;
 }
 
 void SceneAccess::showFocus() {
-    const SceneTarget* t = target(focused_);
+    const auto t = focused_ < 0 ? std::nullopt : target(focused_);
     QRect ring = t ? t->rect : QRect();
     if (t && t->kind == SceneTarget::Link)
         ring = ring.intersected(form_.Panel1().rect);
@@ -397,19 +397,15 @@ QRect SceneAccess::characterRect(int n) const {
         const int at = std::min(n - r.starts[i], int(row.edges.size()) - 1);
         const int left = row.edges[std::size_t(at)];
         const int right = at + 1 < int(row.edges.size()) ? row.edges[std::size_t(at + 1)] : left;
-        const QRect panel = form_.Panel1().rect;
-        return QRect(panel.left() - 4 + left,
-                     panel.top() + form_.engine().scroll().TxtImageTop + row.rect.top(),
-                     std::max(right - left, 1), row.rect.height());
+        return QRect(left, row.rect.top(), std::max(right - left, 1), row.rect.height())
+            .translated(pageOrigin());
     }
     return {};
 }
 
 int SceneAccess::characterAt(QPoint p) const {
     const Rows& r = rows();
-    const QRect panel = form_.Panel1().rect;
-    const QPoint page(p.x() - panel.left() + 4,
-                      p.y() - panel.top() - form_.engine().scroll().TxtImageTop);
+    const QPoint page = p - pageOrigin();
     for (std::size_t i = 0; i < r.rows.size(); ++i) {
         const auto& row = r.rows[i];
         if (page.y() < row.rect.top() || page.y() > row.rect.bottom())
@@ -454,7 +450,9 @@ void SceneAccess::pageChanged() {
 }
 
 void SceneAccess::scrolled() {
-    showFocus();
+    // Only a link moves with the page.
+    if (focused_ >= kFirstLink)
+        showFocus();
     if (!QAccessible::isActive())
         return;
     QAccessibleEvent moved(child(0), QAccessible::VisibleDataChanged);

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QAccessibleInterface;
@@ -35,7 +36,7 @@ public:
     ~SceneAccess() override;
 
     std::vector<SceneTarget> targets() const;
-    const SceneTarget* target(int slot) const;
+    std::optional<SceneTarget> target(int slot) const;
     // Tab and Shift+Tab: the next or the previous target, the page scrolled
     // to a link that is out of sight.
     void step(bool forward);
@@ -69,6 +70,10 @@ public:
 private:
     struct Rows;
     const Rows& rows() const;
+    // An article's name, read once.
+    QString title(const QString& article) const;
+    // Where the page's top-left corner stands on the scene, as scrolled.
+    QPoint pageOrigin() const;
     void showFocus();
     QRect linkRect(int n) const;
 

@@ -85,10 +85,6 @@ SearchBar::SearchBar(QWidget* parent) : QWidget(parent) {
     layout->addWidget(field_);
     layout->addWidget(list_);
     connect(field_, &QLineEdit::textChanged, this, [this] { search(); });
-    connect(list_, &QListWidget::itemActivated, this, [this] {
-        current_ = list_->currentRow();
-        openCurrent();
-    });
     connect(list_, &QListWidget::itemClicked, this, [this] {
         current_ = list_->currentRow();
         openCurrent();

@@ -72,17 +72,13 @@ public:
     article::ArticleEngine& engine() { return engine_; }
     navigation::Navigation& navigation() { return nav_; }
     config::IssueConfig& issue() { return issue_; }
-    SceneAccess& access() { return *access_; }
-    SearchBar& searchBar() { return *search_; }
     // The text area, the background, the rubrics and the items read again:
     // an editor changed Engine.ini or a picture.
     void reloadScreen();
     // Reads the issue's articles for the search again, beside the reader.
     void startIndexing();
-    LiveIssue* live() { return live_.get(); }
     // Opens a hit's article with the hit in the text area, marked.
     void showHit(const article::ArticleIndex::Hit& hit);
-    const std::vector<QRect>& searchMarks() const { return marks_; }
     // Places the article panel from the issue's TextArea.
     void LocateTextArea();
 

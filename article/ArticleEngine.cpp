@@ -24,6 +24,11 @@ constexpr int kMaxPageWidth = 4096;
 
 } // namespace
 
+QString describeStop(const LayoutFailure& failure) {
+    return QStringLiteral("the layout stops at %1: %2")
+        .arg(failure.command.isEmpty() ? QStringLiteral("text") : failure.command, failure.text);
+}
+
 QString articleTitle(const QStringList& lines, const QString& name) {
     // A line of text is shown whole; a line of commands shows nothing.
     for (const QString& line : lines)

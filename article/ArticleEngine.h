@@ -33,6 +33,9 @@ struct LayoutFailure {
     bool beforePage = false;
 };
 
+// A stop as the editors' tools word it: "the layout stops at #TXTLIMIT: …".
+QString describeStop(const LayoutFailure& failure);
+
 // The article being laid out: its lines and the command being run.
 struct ArticleText {
     QStringList ArticleLines;

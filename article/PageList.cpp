@@ -83,20 +83,20 @@ std::vector<PageList::TextRow> PageList::textRows() const {
     for (const Op& op : ops_)
         if (op.kind == Op::Text && !op.text.isEmpty())
             runs.push_back(&op);
-    // A shadow is the same text a little lower and right: the later run on
-    // the same place is the one read.
+    // Top to bottom, left to right; a shadow (the same text again a little
+    // lower and to the right) falls on its text's row after it and is passed
+    // over there.
     std::stable_sort(runs.begin(), runs.end(), [](const Op* a, const Op* b) {
         return a->at.y() != b->at.y() ? a->at.y() < b->at.y() : a->at.x() < b->at.x();
     });
     std::vector<TextRow> rows;
-    int rowBaseline = INT_MIN, rowEnd = INT_MIN;
+    int rowBaseline = 0, rowEnd = 0;
     for (const Op* op : runs) {
         const QFontMetrics fm(qfont(op->font));
         // Runs within a few rows of each other's baselines share a row.
         if (rows.empty() || std::abs(op->at.y() - rowBaseline) > fm.height() / 3) {
             rows.push_back({});
             rowBaseline = op->at.y();
-            rowEnd = INT_MIN;
         }
         TextRow& row = rows.back();
         if (!row.text.isEmpty() && op->at.x() < rowEnd - 2)
@@ -108,7 +108,7 @@ std::vector<PageList::TextRow> PageList::textRows() const {
         int x = op->at.x();
         for (qsizetype i = 0; i < op->text.size(); ++i) {
             row.edges.push_back(x);
-            x = op->at.x() + fm.horizontalAdvance(op->text.left(i + 1));
+            x = op->at.x() + fm.horizontalAdvance(op->text, int(i + 1));
         }
         row.text += op->text;
         rowEnd = x;

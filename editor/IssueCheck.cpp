@@ -372,9 +372,7 @@ private:
         }
         engine.Otevri_Clanek(path, false, false);
         if (const auto& f = engine.lastFailure(); f && !places_.count({file, f->line}))
-            error({file, f->line},
-                  QStringLiteral("the layout stops at %1: %2")
-                      .arg(f->command.isEmpty() ? QStringLiteral("text") : f->command, f->text));
+            error({file, f->line}, article::describeStop(*f));
     }
 
     config::IssueConfig& issue_;
