@@ -154,6 +154,21 @@ TABLE
     wait_main_back "F11 back to the whole screen"
   fi
 
+  # The search field takes the keys while it is open, and its hit opens
+  # marked on the page; Esc gives the keys back to the screen.
+  type_text "/"
+  sleep 0.5
+  type_text "sloupce leveho"
+  sleep 0.5
+  press Return
+  sleep 1
+  screenshot search
+  [ "$(convert "$work/search.png" -fill black +opaque "rgb(255,220,0)" -fill white \
+    -opaque "rgb(255,220,0)" -format "%[fx:round(mean*w*h)]" info:)" -gt 10 ] ||
+    fail "the search's hit is not marked on the page"
+  press Escape
+  wait_main_back "the search field closed"
+
   # The boss word, typed with Shift, hides the magazine behind the decoy,
   # which has the keys.
   type_text BOSS
