@@ -7,6 +7,7 @@
 #include "audio/TFrmOption.h"
 #include "comm/Windows.h"
 #include "config/ProgramSettings.h"
+#include "config/ScreenDefs.h"
 #include "config/WorkFolder.h"
 #include "editor/IssueCheck.h"
 #include "editor/IssueSearch.h"
@@ -20,6 +21,7 @@
 #include "platform/linux/LazyVideoPlayer.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/TtySerialPort.h"
+#include "screen/CursorNumbers.h"
 #include "screen/IssueFonts.h"
 #include "screen/PictureLoader.h"
 #include "viewer/TFrmPic.h"
@@ -141,6 +143,7 @@ struct Composition {
     platform::TtySerialPort serialPort;
     std::unique_ptr<LaterCommWindows> commWindows;
     std::unique_ptr<pack::Unpacker> unpacker;
+    int cursorBeforeWait = screen::cursors::crDefault;
     std::unique_ptr<pack::TFrmDekom> progress;
     std::unique_ptr<LaterArchiveDialog> archiveDialog;
 
@@ -150,6 +153,17 @@ struct Composition {
         sound.setOptionsWindow(options.get());
         unpacker = std::make_unique<pack::Unpacker>(rar, linux.dialogs, linux.shell, linux.desktop,
                                                     packPassword);
+        // The data pack comes out while the reader reads, through a helper
+        // of its own beside the archive dialog's.
+        unpacker->setPackReader(std::make_unique<platform::HelperArchive>());
+        unpacker->startNeeds = [this] { return config::firstScreenFiles(issue); };
+        unpacker->onWaiting = [this](bool waiting) {
+            if (waiting)
+                cursorBeforeWait = cursors.screenCursor();
+            cursors.setScreenCursor(waiting ? screen::cursors::crHourGlass : cursorBeforeWait);
+        };
+        if (!issue.developMode())
+            issue.setIncoming(unpacker.get());
         progress = std::make_unique<pack::TFrmDekom>();
         archiveDialog = std::make_unique<LaterArchiveDialog>([this] {
             return std::make_unique<pack::TFrmCopy>(*unpacker, *progress, issue, sound,

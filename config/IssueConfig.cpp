@@ -15,6 +15,8 @@ IssueConfig::IssueConfig(QString issueDir, bool developMode, const Codepage& cod
       preferences_(preferences), workFolder_(developMode_ ? issueDir_ : normalWorkFolder()) {}
 
 QString IssueConfig::dataFile(const QString& folder, const QString& name) const {
+    if (incoming_)
+        incoming_->await(folder + u'/' + name);
     return findInFolder(workFolder_, folder + u'/' + name);
 }
 

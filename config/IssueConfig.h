@@ -2,6 +2,7 @@
 #pragma once
 
 #include "config/Codepage.h"
+#include "config/IncomingFiles.h"
 #include "platform/System.h"
 
 #include <QString>
@@ -22,8 +23,12 @@ public:
 
     // The working folder: the issue folder in development mode.
     QString TempDir() const { return workFolder_; }
-    // A file of the issue's data, e.g. dataFile("Pictures", "Pozadi.JPG").
+    // A file of the issue's data, e.g. dataFile("Pictures", "Pozadi.JPG"),
+    // once it is there: a file still coming out of the data pack is waited
+    // for. An empty name stands for the whole folder.
     QString dataFile(const QString& folder, const QString& name) const;
+    // The shipped issue's files still on their way from the data pack.
+    void setIncoming(IncomingFiles* incoming) { incoming_ = incoming; }
 
     QString ReadIniFile(const QString& file, const QString& section, const QString& key) const;
     QString ReadIniParam(const QString& file, const QString& section, const QString& key,
@@ -50,6 +55,7 @@ private:
     Codepage codepage_;
     platform::Preferences& preferences_;
     QString workFolder_;
+    IncomingFiles* incoming_ = nullptr;
 };
 
 } // namespace vellora::config

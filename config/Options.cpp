@@ -76,7 +76,8 @@ StartOptions parseOptions(const QStringList& args, const QString& executableDir)
     else if (o.strict && !o.check)
         o.error = QStringLiteral("--strict goes with --check");
     else if (o.watch && (!o.check || !o.developMode))
-        o.error = QStringLiteral("--watch goes with --check on an issue's data folders (/develope)");
+        o.error =
+            QStringLiteral("--watch goes with --check on an issue's data folders (/develope)");
     else if (o.force && o.exportSite.isEmpty())
         o.error = QStringLiteral("--force goes with --export-site");
     o.issueDir = QDir(o.issueDir).absolutePath();

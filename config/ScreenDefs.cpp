@@ -50,4 +50,23 @@ std::vector<ItemDef> readItems(const IssueConfig& issue) {
     return readFromOne(issue, kMaxItems, readItem);
 }
 
+QStringList firstScreenFiles(const IssueConfig& issue) {
+    QStringList files;
+    const auto add = [&files](const char* folder, const QString& name) {
+        if (!name.isEmpty())
+            files << QString::fromLatin1(folder) + u'/' + name;
+    };
+    add("Pictures", issue.ini(QStringLiteral("Main"), QStringLiteral("PozadiPic")));
+    add("Pictures", issue.ini(QStringLiteral("Main"), QStringLiteral("UvodPic")));
+    const std::vector<RubricDef> rubrics = readRubrics(issue);
+    for (const RubricDef& r : rubrics)
+        add("Pictures", r.pictureFile());
+    for (const ItemDef& i : readItems(issue))
+        add("Pictures", i.pictureFile());
+    if (!rubrics.empty())
+        add("Texts", namePart(rubrics.front().article));
+    add("Sounds", musicPieceName(1));
+    return files;
+}
+
 } // namespace vellora::config

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "pack/Unpacker.h"
 
+#include "pack/IncomingPack.h"
+
 #include "config/Paths.h"
 #include "config/Text.h"
 #include "config/WorkFolder.h"
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -105,25 +108,15 @@ private:
     State* current_ = nullptr;
 };
 
-namespace {
-
-// A gauge fed from the step's own thread moves on the GUI's.
-void onGuiThread(const std::function<void(int)>& gauge, int percent) {
-    auto* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread())
-        return gauge(percent);
-    QMetaObject::invokeMethod(
-        app, [gauge, percent] { gauge(percent); }, Qt::QueuedConnection);
-}
-
-} // namespace
-
 Unpacker::Unpacker(platform::RarArchive& rar, platform::Dialogs& dialogs, platform::Shell& shell,
                    platform::Desktop& desktop, QByteArray packPassword)
     : rar_(rar), dialogs_(dialogs), shell_(shell), desktop_(desktop),
       password_(std::move(packPassword)) {}
 
-Unpacker::~Unpacker() = default;
+Unpacker::~Unpacker() {
+    if (incoming_)
+        incoming_->stop();
+}
 
 int Unpacker::besideGui(const std::function<int()>& step) {
     auto* app = QCoreApplication::instance();
@@ -149,13 +142,25 @@ int Unpacker::besideGui(const std::function<int()>& step) {
 bool Unpacker::ExtractArchive(const QString& pack, const QString& target,
                               const std::function<void(int)>& gauge) {
     ExtractMode = 0;
-    return extract(pack, target, gauge);
+    return startPack(pack, target, gauge);
 }
 
 void Unpacker::StopUnpacking() {
     ending_ = true;
     if (steps_)
         steps_->interrupt();
+    if (incoming_)
+        incoming_->stop();
+}
+
+void Unpacker::await(const QString& relative) {
+    if (incoming_)
+        incoming_->await(relative);
+}
+
+void Unpacker::finishUnpacking() {
+    if (incoming_)
+        incoming_->awaitEverything();
 }
 
 void Unpacker::ShowArchive(const QString& source, const QString& folder) {
@@ -165,7 +170,7 @@ void Unpacker::ShowArchive(const QString& source, const QString& folder) {
 
 void Unpacker::extractForReader(const QString& source, const QString& target) {
     ExtractMode = 1;
-    extract(source, target, {});
+    extract(source, target);
 }
 
 QString Unpacker::ArchiveProcessError(int code) const {
@@ -232,78 +237,44 @@ QString Unpacker::GetRunFile(const QString& comment, const QString& target) {
     return program.isEmpty() ? QString() : config::findInFolder(target, program);
 }
 
-bool Unpacker::extract(const QString& archive, const QString& target,
-                       const std::function<void(int)>& gauge) {
-    const bool startUp = ExtractMode == 0;
-    const QFileInfo info(archive);
-    if (!info.isFile()) {
+bool Unpacker::startPack(const QString& archive, const QString& target,
+                         const std::function<void(int)>& gauge) {
+    if (!QFileInfo(archive).isFile()) {
         ArchiveOpenError(Rar::kCannotOpen, archive);
         return false;
     }
-    const qint64 size = info.size();
-    if (const int opened = besideGui([&] { return rar_.open(archive); }); opened != 0) {
+    // The headers first, all of them: the pack is judged whole before
+    // anything of it is written or shown.
+    std::vector<platform::RarEntry> entries;
+    bool solid = false;
+    int listEnd = 0;
+    const int opened = besideGui([&] {
+        if (const int o = rar_.openToList(archive); o != 0)
+            return o;
+        solid = rar_.solid();
+        platform::RarEntry entry;
+        while ((listEnd = rar_.readHeader(entry)) == 0) {
+            entries.push_back(entry);
+            if ((listEnd = rar_.skip()) != 0)
+                break;
+        }
+        rar_.close();
+        return 0;
+    });
+    if (opened != 0) {
         if (!ending_)
             ArchiveOpenError(opened, archive);
         return false;
     }
-    // The gauge follows the packed bytes unpacked, within an entry too.
-    quint64 total = 0;
-    const auto move = [&](quint64 done) {
-        if (startUp && gauge && size > 0)
-            onGuiThread(gauge, int(std::min<quint64>(done * 100 / quint64(size), 100)));
-    };
-    rar_.onProgress = [&](quint64 inEntry) { move(total + inEntry); };
-    bool tampered = false;
-    platform::RarPass pass;
-    pass.before = [&](const platform::RarEntry& entry, int) {
-        if (!startUp && progress_)
-            progress_->addLine(QStringLiteral("Dekomprimuji ") + entry.name +
-                               QStringLiteral("......"));
-        // Every file of the pack is encrypted with its password; one that is
-        // not was put in by hand.
-        tampered = startUp && !(entry.flags & platform::RarEntry::kDirectory) &&
-                   !(entry.flags & platform::RarEntry::kEncrypted);
-        return tampered ? platform::RarPass::Stop : platform::RarPass::Unpack;
-    };
-    // Where the pass stopped short of the archive's end, and why.
-    QString stoppedAt;
-    int stoppedBy = 0;
-    QString lastDone;
-    pass.after = [&](const platform::RarEntry& entry, int, int done) {
-        if (done != 0) {
-            if (!startUp && progress_)
-                progress_->appendToLast(ArchiveProcessError(done));
-            stoppedAt = entry.name;
-            stoppedBy = done;
-            return false;
-        }
-        lastDone = entry.name;
-        if (!startUp && progress_)
-            progress_->replaceLast(
-                QStringLiteral("Dekomprimuji ") + entry.name + QStringLiteral("......OK"), true);
-        total += entry.packedSize;
-        move(total);
-        return true;
-    };
-    // Reading a header is quick; unpacking an entry is what takes time.
-    pass.run = [this](const std::function<int()>& step) { return besideGui(step); };
-    const int ended =
-        platform::unpackEntries(rar_, target, startUp ? password_ : QByteArray(), pass);
-    if (ending_) {
-        // Ended by a signal or a logout while it unpacked: nothing is said,
-        // and at start-up nothing of the issue stays behind, whatever the
-        // step in hand wrote after the reader gave its folder back.
-        rar_.close();
-        rar_.onProgress = nullptr;
-        if (startUp)
-            config::DelDirTree(target);
+    if (ending_)
         return false;
-    }
-    if (!tampered && stoppedBy == 0 && ended != 0 && ended != platform::RarArchive::kEndOfArchive)
-        stoppedBy = ended; // a header that does not read: the archive is damaged there
+    // Every file of the pack is encrypted with its password; one that is
+    // not was put in by hand.
+    const bool tampered = std::any_of(entries.begin(), entries.end(), [](const auto& e) {
+        return !(e.flags & platform::RarEntry::kDirectory) &&
+               !(e.flags & platform::RarEntry::kEncrypted);
+    });
     if (tampered) {
-        rar_.close();
-        rar_.onProgress = nullptr;
         dialogs_.messageBox(QStringLiteral("Byla zjištěna nepřípustná modifikace souboru ") +
                                 config::namePart(archive) +
                                 QStringLiteral("\r\n\r\nObnovte původní soubor a spusťte "
@@ -313,8 +284,128 @@ bool Unpacker::extract(const QString& archive, const QString& target,
         config::DelDirTree(target);
         return false;
     }
-    rar_.onProgress = nullptr;
-    if (!startUp && progress_)
+    // Where the headers stopped reading short of the end: nothing after it
+    // comes out.
+    QString damage;
+    if (listEnd != 0 && listEnd != Rar::kEndOfArchive)
+        damage = QStringLiteral("Archív %1 je %2 poškozen: %3.")
+                     .arg(config::namePart(archive),
+                          entries.empty() ? QStringLiteral("hned na začátku")
+                                          : QStringLiteral("za souborem ") + entries.back().name,
+                          ArchiveProcessError(listEnd));
+
+    // Without an archive of its own the pack comes out whole before the
+    // start goes on.
+    platform::RarArchive& reader = packReader_ ? *packReader_ : rar_;
+    incoming_ = std::make_unique<IncomingPack>(reader, archive, target, password_,
+                                               std::move(entries), solid);
+    incoming_->onWaiting = [this](bool waiting) {
+        desktop_.inputPaused(waiting);
+        if (onWaiting)
+            onWaiting(waiting);
+    };
+    incoming_->onFailed = [this, archive](const QStringList& names, const std::vector<int>& codes) {
+        tellFailed(archive, names, codes);
+    };
+    // Sys first, then what Engine.ini names for the first screen.
+    const auto part = [&gauge](int from, int to) {
+        return [&gauge, from, to](int percent) {
+            if (gauge)
+                gauge(from + percent * (to - from) / 100);
+        };
+    };
+    bool going = incoming_->awaitAll({QStringLiteral("Sys/")}, part(0, 20));
+    if (going && !ending_)
+        going = incoming_->awaitAll(!packReader_ ? QStringList{QStringLiteral("/")}
+                                    : startNeeds ? startNeeds()
+                                                 : QStringList(),
+                                    part(20, 100));
+    if (!going || ending_) {
+        // Ended by a signal or a logout while it unpacked: nothing is said,
+        // and nothing of the issue stays behind.
+        incoming_->stop();
+        incoming_.reset();
+        config::DelDirTree(target);
+        return false;
+    }
+    if (gauge)
+        gauge(100);
+    // The issue starts with what came out, but the reader knows that some
+    // of it is missing; what fails from now on is told as it fails.
+    const auto [names, codes] = incoming_->failures();
+    incoming_->tellFailures();
+    if (!names.isEmpty() || !damage.isEmpty())
+        tellFailed(archive, names, codes, damage);
+    return true;
+}
+
+void Unpacker::tellFailed(const QString& archive, const QStringList& names,
+                          const std::vector<int>& codes, const QString& more) {
+    QStringList lines;
+    // A damaged pack may fail hundreds: the first few name it well enough.
+    constexpr int kNamed = 10;
+    for (int i = 0; i < std::min<int>(int(names.size()), kNamed); ++i)
+        lines << QStringLiteral("Soubor %1 z archívu %2 nelze rozbalit: %3.")
+                     .arg(names[i], config::namePart(archive),
+                          ArchiveProcessError(codes[std::size_t(i)]));
+    if (names.size() > kNamed)
+        lines << QStringLiteral("… a dalších %1 souborů.").arg(names.size() - kNamed);
+    if (!more.isEmpty())
+        lines << more;
+    dialogs_.messageBox(lines.join(QStringLiteral("\r\n")) +
+                            QStringLiteral("\r\n\r\nDiskmag poběží bez souborů, "
+                                           "které se nerozbalily."),
+                        QStringLiteral("Chyba při dekomprimaci"), platform::MsgIcon::Warning,
+                        platform::MsgButtons::Ok);
+}
+
+bool Unpacker::extract(const QString& archive, const QString& target) {
+    const QFileInfo info(archive);
+    if (!info.isFile()) {
+        ArchiveOpenError(Rar::kCannotOpen, archive);
+        return false;
+    }
+    if (const int opened = besideGui([&] { return rar_.open(archive); }); opened != 0) {
+        if (!ending_)
+            ArchiveOpenError(opened, archive);
+        return false;
+    }
+    platform::RarPass pass;
+    pass.before = [&](const platform::RarEntry& entry, int) {
+        if (progress_)
+            progress_->addLine(QStringLiteral("Dekomprimuji ") + entry.name +
+                               QStringLiteral("......"));
+        return platform::RarPass::Unpack;
+    };
+    // Where the pass stopped short of the archive's end, and why.
+    QString stoppedAt;
+    int stoppedBy = 0;
+    QString lastDone;
+    pass.after = [&](const platform::RarEntry& entry, int, int done) {
+        if (done != 0) {
+            if (progress_)
+                progress_->appendToLast(ArchiveProcessError(done));
+            stoppedAt = entry.name;
+            stoppedBy = done;
+            return false;
+        }
+        lastDone = entry.name;
+        if (progress_)
+            progress_->replaceLast(
+                QStringLiteral("Dekomprimuji ") + entry.name + QStringLiteral("......OK"), true);
+        return true;
+    };
+    // Reading a header is quick; unpacking an entry is what takes time.
+    pass.run = [this](const std::function<int()>& step) { return besideGui(step); };
+    const int ended = platform::unpackEntries(rar_, target, QByteArray(), pass);
+    if (ending_) {
+        // Ended by a signal or a logout while it unpacked: nothing is said.
+        rar_.close();
+        return false;
+    }
+    if (stoppedBy == 0 && ended != 0 && ended != platform::RarArchive::kEndOfArchive)
+        stoppedBy = ended; // a header that does not read: the archive is damaged there
+    if (progress_)
         progress_->addLine(QStringLiteral("probíhá zavírání archívu..."));
     const QString comment = rar_.commentComplete() ? rar_.comment() : QString();
     rar_.close();
@@ -329,18 +420,6 @@ bool Unpacker::extract(const QString& archive, const QString& target,
                        lastDone.isEmpty() ? QStringLiteral("hned na začátku")
                                           : QStringLiteral("za souborem ") + lastDone,
                        ArchiveProcessError(stoppedBy));
-    if (startUp) {
-        if (gauge)
-            gauge(100);
-        // The issue starts with what was unpacked, as it always did, but the
-        // reader knows that some of it is missing.
-        if (!why.isEmpty())
-            dialogs_.messageBox(why + QStringLiteral("\r\n\r\nDiskmag poběží bez souborů, "
-                                                     "které se nerozbalily."),
-                                QStringLiteral("Chyba při dekomprimaci"),
-                                platform::MsgIcon::Warning, platform::MsgButtons::Ok);
-        return true;
-    }
     if (!why.isEmpty()) {
         dialogs_.messageBox(QStringLiteral("Dekomprimace nebyla dokončena !\r\n\r\n") + why,
                             QStringLiteral("Dekomprimátor"), platform::MsgIcon::Error,

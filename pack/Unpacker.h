@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "config/IncomingFiles.h"
 #include "pack/Archives.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
@@ -9,6 +10,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -35,14 +37,31 @@ public:
     virtual void showAgain() = 0;
 };
 
+class IncomingPack;
+
 // Unpacks RAR archives: the data pack at start-up (mode 0: password,
 // tamper check, the splash gauge) and archives the reader installs from
 // the archive dialog (mode 1: the progress list and the run question).
-class Unpacker : public Archives {
+// The data pack is listed and checked whole first; the start then waits for
+// what the navigation screen needs, and the rest comes while the reader
+// reads, each file waited for when it is opened before it is there.
+class Unpacker : public Archives, public config::IncomingFiles {
 public:
     Unpacker(platform::RarArchive& rar, platform::Dialogs& dialogs, platform::Shell& shell,
              platform::Desktop& desktop, QByteArray packPassword);
     ~Unpacker() override;
+
+    // The data pack's own archive, for unpacking it while the reader reads;
+    // without one the pack is unpacked whole before the start goes on.
+    void setPackReader(std::unique_ptr<platform::RarArchive> rar) { packReader_ = std::move(rar); }
+    // The files the navigation screen needs to show (names below the
+    // working folder), asked once Sys is unpacked.
+    std::function<QStringList()> startNeeds;
+    // The reader waits for a file still coming (true) and goes on (false).
+    std::function<void(bool)> onWaiting;
+    void await(const QString& relative) override;
+    // Waits for the whole data pack.
+    void finishUnpacking();
 
     void setProgressList(ProgressList* list) { progress_ = list; }
     void setDialog(ArchiveDialog* dialog) { dialog_ = dialog; }
@@ -66,8 +85,12 @@ public:
 private:
     class StepThread;
     int besideGui(const std::function<int()>& step);
-    bool extract(const QString& archive, const QString& target,
-                 const std::function<void(int)>& gauge);
+    bool startPack(const QString& archive, const QString& target,
+                   const std::function<void(int)>& gauge);
+    bool extract(const QString& archive, const QString& target);
+    // The entries of the data pack that did not come out, in one message.
+    void tellFailed(const QString& archive, const QStringList& names, const std::vector<int>& codes,
+                    const QString& more = {});
     void offerToRun(const QString& target, const QString& comment);
 
     platform::RarArchive& rar_;
@@ -79,6 +102,8 @@ private:
     ArchiveDialog* dialog_ = nullptr;
     std::unique_ptr<StepThread> steps_;
     bool ending_ = false; // the reader ends while it unpacks
+    std::unique_ptr<platform::RarArchive> packReader_;
+    std::unique_ptr<IncomingPack> incoming_;
 };
 
 } // namespace vellora::pack

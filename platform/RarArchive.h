@@ -39,6 +39,11 @@ public:
 
     virtual ~RarArchive() = default;
     virtual int open(const QString& path) = 0;
+    // Opened for its headers only: skipping an entry then costs no
+    // unpacking, even in a solid archive.
+    virtual int openToList(const QString& path) { return open(path); }
+    // Solid: an entry unpacks only after every entry before it.
+    virtual bool solid() { return true; }
     // The archive's comment, and whether it fitted the 16385-character
     // buffer whole.
     virtual QString comment() = 0;
@@ -49,6 +54,8 @@ public:
     // Writes the entry last read below the folder under its stored path,
     // making missing folders; names that would leave the folder stay in it.
     virtual int extract(const QString& targetFolder) = 0;
+    // Passes over the entry last read without writing it.
+    virtual int skip() = 0;
     virtual void close() = 0;
     // Cuts the call in hand short (the reader is ending); may be called from
     // any thread.

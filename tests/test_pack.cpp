@@ -9,6 +9,7 @@
 #include "support/ScopedEnv.h"
 #include "support/TempIssue.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -332,14 +333,14 @@ TEST(ArchiveDialog, ChecksItsFieldsThenUnpacks) {
 TEST(DataPack, AnEntryThatCrashesTheLibraryCostsTheEntryNotTheReader) {
     // Found by the fuzzer: a damaged RAR5 entry that the RAR library
     // crashes on while it unpacks it. Only the helper process goes down.
+    // As a data pack it is refused before that: an entry after it is not
+    // encrypted.
     TempIssue dir;
     Install in;
-    const QString work = dir.file("work");
-    EXPECT_TRUE(in.startUp(VELLORA_TEST_DATA "/damaged-entry.pak", work));
+    in.unpacker.extractForReader(VELLORA_TEST_DATA "/damaged-entry.pak", dir.file("work"));
     ASSERT_EQ(in.fake.dialogs.shown.size(), 1u);
     EXPECT_TRUE(in.fake.dialogs.shown[0].text.contains(u"nelze rozbalit"))
         << in.fake.dialogs.shown[0].text.toStdString();
-    EXPECT_EQ(in.gauge.back(), 100);
 
     // A healthy pack: the gauge moves within a large entry too.
     Packed p;
@@ -358,6 +359,97 @@ TEST(DataPack, AnEntryThatCrashesTheLibraryCostsTheEntryNotTheReader) {
     EXPECT_EQ(ok.gauge.back(), 100);
 }
 
+// A shipped issue read as the reader reads it: the start waits for Sys and
+// what the first screen needs, the rest comes on the pack's own helper, and
+// the issue's file lookup waits for a file still coming.
+struct Shipped {
+    explicit Shipped(const QStringList& startNeeds) {
+        in.unpacker.setPackReader(std::make_unique<platform::HelperArchive>());
+        in.unpacker.startNeeds = [startNeeds] { return startNeeds; };
+        issue.setIncoming(&in.unpacker);
+    }
+    TempIssue dir;
+    test::ScopedEnv env;
+    // The working folder goes below the runtime folder.
+    bool runtime = (env.set("XDG_RUNTIME_DIR", QFile::encodeName(dir.path())), true);
+    Install in;
+    config::IssueConfig issue{dir.path(), false, config::Codepage(), in.fake.preferences};
+    QStringList told(const QString& name) const {
+        QStringList texts;
+        for (const auto& box : in.fake.dialogs.shown)
+            if (box.text.contains(name))
+                texts << box.text;
+        return texts;
+    }
+};
+
+TEST(DataPack, TheRestComesWhileTheReaderReadsAndAFileOpenedEarlyWaitsForIt) {
+    std::map<QString, QByteArray> files{{"Sys/Engine.ini", "[Main]\r\n"},
+                                        {"Texts/uvod.txt", "úvod"},
+                                        {"Videos/Klip.AVI", QByteArray(6 * 1024 * 1024, 'v')}};
+    for (int i = 0; i < 8; ++i) {
+        QByteArray noise(512 * 1024, '\0');
+        QRandomGenerator(i).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+        files[QStringLiteral("Pictures/p%1.bin").arg(i)] = noise;
+    }
+    for (const bool solid : {false, true}) {
+        SCOPED_TRACE(solid ? "solid" : "not solid");
+        Packed p;
+        QStringList options{"-p" + kPassword};
+        if (solid)
+            options << "-s";
+        const QString pack = p.make("Engine.pak", files, options);
+        Shipped s({"Texts/uvod.txt"});
+        const QString work = s.issue.TempDir();
+        ASSERT_TRUE(s.in.startUp(pack, work));
+        EXPECT_EQ(content(work + "/Sys/Engine.ini"), files["Sys/Engine.ini"]);
+        EXPECT_EQ(content(work + "/Texts/uvod.txt"), files["Texts/uvod.txt"]);
+        EXPECT_EQ(s.in.gauge.back(), 100);
+        // Opened at once, in another letter case, with the pictures before
+        // it still coming.
+        EXPECT_EQ(content(s.issue.dataFile("Videos", "klip.avi")), files["Videos/Klip.AVI"]);
+        s.in.unpacker.finishUnpacking();
+        for (const auto& [name, bytes] : files)
+            EXPECT_EQ(content(work + "/" + name), bytes) << name.toStdString();
+        EXPECT_TRUE(s.in.fake.dialogs.shown.empty());
+    }
+}
+
+TEST(DataPack, ADamagedLateEntryIsToldWhenItFailsAndWhenItIsOpened) {
+    QByteArray noise(1024 * 1024, '\0');
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    Packed p;
+    const QString pack = p.make(
+        "Engine.pak",
+        {{"Sys/Engine.ini", "[Main]\r\n"}, {"Texts/uvod.txt", "úvod"}, {"Videos/pozde.avi", noise}},
+        {"-p" + kPassword});
+    {
+        // Inside the last entry's data, well clear of the end's small block.
+        QFile f(pack);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(f.size() - 200 * 1024);
+        f.write(QByteArray(64, '\x5A'));
+    }
+    Shipped s({"Texts/uvod.txt"});
+    ASSERT_TRUE(s.in.startUp(pack, s.issue.TempDir()));
+    EXPECT_EQ(content(s.issue.dataFile("Texts", "uvod.txt")), QByteArray("úvod"));
+    const QString late = s.issue.dataFile("Videos", "pozde.avi");
+    QCoreApplication::processEvents();
+    // Told when it failed (with the start's warning when it failed that
+    // early) and when it was opened; opened again, the reader is not told
+    // twice more.
+    const QString line = QString::fromUtf8(
+        "Soubor Videos/pozde.avi z archívu Engine.pak nelze rozbalit: Chyba v CRC.");
+    ASSERT_EQ(s.told("pozde.avi").size(), 2) << s.told("pozde.avi").join("|").toStdString();
+    for (const QString& text : s.told("pozde.avi"))
+        EXPECT_TRUE(text.startsWith(line)) << text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(late)) << "a broken file stayed for the reader to open";
+    s.issue.dataFile("Videos", "pozde.avi");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s.told("pozde.avi").size(), 2);
+    EXPECT_EQ(s.in.fake.dialogs.shown.size(), 2u);
+}
+
 // A stand-in for the unpacking helper that answers for two entries and then
 // misbehaves on the second as told: "die" ends it with a partial file
 // written, "hang" goes silent, "chatter" tells the same progress for ever.
@@ -366,7 +458,7 @@ QString standInHelper(const TempIssue& dir, const char* misbehaviour) {
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     f.write(QByteArray(R"(#!/bin/bash
-echo "open 0 0 -"
+echo "open 0 0 0 -"
 n=0
 while read -r line; do
   target=${line##* }

@@ -57,10 +57,11 @@ HelperArchive::~HelperArchive() {
     close();
 }
 
-int HelperArchive::open(const QString& path) {
+int HelperArchive::start(const QString& path, bool listOnly) {
     close();
     comment_.clear();
     commentComplete_ = false;
+    solid_ = false;
     if (!QFileInfo(helper_).isExecutable())
         return kNoHelper;
     int ends[2];
@@ -72,8 +73,9 @@ int HelperArchive::open(const QString& path) {
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
     const QByteArray program = QFile::encodeName(helper_);
     const QByteArray archive = QFile::encodeName(path);
+    char list[] = "--list";
     char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(archive.constData()),
-                    nullptr};
+                    listOnly ? list : nullptr, nullptr};
     const int spawned = posix_spawn(&pid_, program.constData(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(ends[1]);
@@ -86,8 +88,8 @@ int HelperArchive::open(const QString& path) {
         return kNoHelper;
     }
     const std::optional<QByteArray> answer = receive();
-    const QList<QByteArray> w = answer ? words(*answer, 4) : QList<QByteArray>();
-    if (w.size() != 4 || w[0] != "open") {
+    const QList<QByteArray> w = answer ? words(*answer, 5) : QList<QByteArray>();
+    if (w.size() != 5 || w[0] != "open") {
         stop(true);
         return kHelperFailed;
     }
@@ -97,7 +99,8 @@ int HelperArchive::open(const QString& path) {
         return code;
     }
     commentComplete_ = w[2] == "1";
-    comment_ = decoded(w[3]);
+    solid_ = w[3] == "1";
+    comment_ = decoded(w[4]);
     return 0;
 }
 
@@ -158,6 +161,19 @@ int HelperArchive::extract(const QString& targetFolder) {
     if (const QString partial = partialFile(targetFolder, entryName_); !partial.isEmpty())
         QFile::remove(partial);
     return kHelperFailed;
+}
+
+int HelperArchive::skip() {
+    if (socket_ < 0)
+        return kBadArchive;
+    const std::optional<QByteArray> answer = send("skip") ? receive() : std::nullopt;
+    const QList<QByteArray> w = answer ? words(*answer, 2) : QList<QByteArray>();
+    if (w.size() != 2 || w[0] != "done") {
+        stop(true);
+        return kHelperFailed;
+    }
+    headerComing_ = true;
+    return w[1].toInt();
 }
 
 bool HelperArchive::send(const QByteArray& line) {

@@ -30,16 +30,20 @@ public:
     // How long the helper may stay silent before it counts as stuck.
     void setSilenceLimit(int ms) { silenceMs_ = ms; }
 
-    int open(const QString& path) override;
+    int open(const QString& path) override { return start(path, false); }
+    int openToList(const QString& path) override { return start(path, true); }
+    bool solid() override { return solid_; }
     QString comment() override { return comment_; }
     bool commentComplete() override { return commentComplete_; }
     int readHeader(RarEntry& entry) override;
     void setPassword(const QByteArray& password) override { password_ = password; }
     int extract(const QString& targetFolder) override;
+    int skip() override;
     void close() override;
     void abort() override;
 
 private:
+    int start(const QString& path, bool listOnly);
     bool send(const QByteArray& line);
     // The next line, or none when the helper ended or stayed silent.
     std::optional<QByteArray> receive();
@@ -56,6 +60,7 @@ private:
     QString entryName_;
     QString comment_;
     bool commentComplete_ = false;
+    bool solid_ = false;
 };
 
 } // namespace vellora::platform

@@ -59,13 +59,13 @@ int UnrarArchive::callback(unsigned message, long self, long, long p2) {
     }
 }
 
-int UnrarArchive::open(const QString& path) {
+int UnrarArchive::openIn(const QString& path, bool listOnly) {
     close();
     std::vector<wchar_t> name = wide(path);
     std::vector<wchar_t> commentW(kCommentChars, 0);
     RAROpenArchiveDataEx data{};
     data.ArcNameW = name.data();
-    data.OpenMode = RAR_OM_EXTRACT;
+    data.OpenMode = listOnly ? RAR_OM_LIST : RAR_OM_EXTRACT;
     // The wide buffer: a narrow one loses a Czech comment under the C locale.
     data.CmtBufW = commentW.data();
     data.CmtBufSize = kCommentChars;
@@ -77,6 +77,7 @@ int UnrarArchive::open(const QString& path) {
         return data.OpenResult != ERAR_SUCCESS ? int(data.OpenResult) : ERAR_EOPEN;
     }
     RARSetCallback(handle_, &UnrarArchive::callback, reinterpret_cast<LPARAM>(this));
+    solid_ = (data.Flags & ROADF_SOLID) != 0;
     commentComplete_ = data.CmtState == 1;
     comment_ = commentComplete_ ? QString::fromWCharArray(commentW.data()) : QString();
     return ERAR_SUCCESS;
@@ -172,6 +173,12 @@ int UnrarArchive::extract(const QString& targetFolder) {
         return ERAR_ECREATE;
     }
     return result;
+}
+
+int UnrarArchive::skip() {
+    if (!handle_)
+        return ERAR_BAD_ARCHIVE;
+    return RARProcessFileW(handle_, RAR_SKIP, nullptr, nullptr);
 }
 
 void UnrarArchive::close() {

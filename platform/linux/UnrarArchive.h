@@ -17,12 +17,15 @@ public:
 
     // Told, while an entry is unpacked, how many of its bytes are out.
     std::function<void(quint64 unpackedBytes)> onData;
-    int open(const QString& path) override;
+    int open(const QString& path) override { return openIn(path, false); }
+    int openToList(const QString& path) override { return openIn(path, true); }
+    bool solid() override { return solid_; }
     QString comment() override { return comment_; }
     bool commentComplete() override { return commentComplete_; }
     int readHeader(RarEntry& entry) override;
     void setPassword(const QByteArray& password) override;
     int extract(const QString& targetFolder) override;
+    int skip() override;
     void close() override;
 
     // Whether the entry last read may be written below the folder: not when
@@ -30,6 +33,7 @@ public:
     bool mayWrite(const QString& target) const;
 
 private:
+    int openIn(const QString& path, bool listOnly);
     static int callback(unsigned message, long self, long p1, long p2);
 
     void* handle_ = nullptr;
@@ -44,6 +48,7 @@ private:
     } header_;
     QString comment_;
     bool commentComplete_ = false;
+    bool solid_ = false;
 };
 
 } // namespace vellora::platform

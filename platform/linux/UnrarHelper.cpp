@@ -3,11 +3,13 @@
 // library. The reader drives it over a pipe, one line at a time, so a
 // damaged archive that crashes the library costs an entry, not the reader.
 //
-// Started as "vellora-unrar ARCHIVE". It answers "open CODE COMPLETE
-// COMMENT" and then reads commands on its standard input:
+// Started as "vellora-unrar ARCHIVE [--list]" (--list: the headers only).
+// It answers "open CODE COMPLETE SOLID COMMENT" and then reads commands on
+// its standard input:
 //   next                       -> "entry CODE FLAGS PACKED UNPACKED NAME"
 //   extract PASSWORD TARGET    -> "data PACKED" lines, "done CODE", and the
 //                                 next entry's "entry ..." line unasked
+//   skip                       -> "done CODE" and the next "entry ..." line
 // Texts are percent-encoded UTF-8, the password hex; each answer line is
 // flushed at once. End of input ends the program.
 #include "platform/linux/UnrarArchive.h"
@@ -42,8 +44,9 @@ QByteArray text(const QString& s) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("usage: vellora-unrar ARCHIVE (commands on standard input)\n", stderr);
+    const bool listOnly = argc == 3 && std::string(argv[2]) == "--list";
+    if (argc != 2 && !listOnly) {
+        std::fputs("usage: vellora-unrar ARCHIVE [--list] (commands on standard input)\n", stderr);
         return 2;
     }
     // The helper ends with the reader, however the reader ends.
@@ -56,8 +59,10 @@ int main(int argc, char** argv) {
     if (!std::setlocale(LC_CTYPE, "C.UTF-8"))
         std::setlocale(LC_CTYPE, "");
     UnrarArchive rar;
-    const int opened = rar.open(QFile::decodeName(argv[1]));
+    const QString archive = QFile::decodeName(argv[1]);
+    const int opened = listOnly ? rar.openToList(archive) : rar.open(archive);
     say("open " + QByteArray::number(opened) + ' ' + (rar.commentComplete() ? "1 " : "0 ") +
+        (rar.solid() ? "1 " : "0 ") +
         (rar.comment().isEmpty() ? QByteArray("-") : text(rar.comment())));
     if (opened != 0)
         return 0;
@@ -93,6 +98,9 @@ int main(int argc, char** argv) {
             say("done " + QByteArray::number(rar.extract(target)));
             // The reader asks for the next entry after every one: it is on
             // its way before it is asked for.
+            next();
+        } else if (command == "skip") {
+            say("done " + QByteArray::number(rar.skip()));
             next();
         } else {
             say("error unknown command");

@@ -1,0 +1,370 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "pack/IncomingPack.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QThread>
+#include <algorithm>
+#include <chrono>
+
+namespace vellora::pack {
+
+using Rar = platform::RarArchive;
+
+namespace {
+
+// How a name is known whatever its letter case and separators; a folder's
+// key ends in "/".
+QString keyOf(QString name) {
+    name.replace(u'\\', u'/');
+    const bool folder = name.endsWith(u'/');
+    name = QDir::cleanPath(name);
+    while (name.startsWith(u'/') || name.startsWith(u"./"))
+        name.remove(0, name.startsWith(u'/') ? 1 : 2);
+    if (name == u".")
+        name.clear();
+    name = name.toCaseFolded();
+    return folder && !name.isEmpty() ? name + u'/' : name;
+}
+
+// Texts are read first and are small; pictures come next, as the pages
+// show them; sounds and the rest (videos, archives) after.
+int rankOf(const QString& key) {
+    if (key.startsWith(u"sys/") || key == u"sys")
+        return 0;
+    if (key.startsWith(u"texts/"))
+        return 1;
+    if (key.startsWith(u"pictures/"))
+        return 2;
+    if (key.startsWith(u"sounds/"))
+        return 3;
+    return 4;
+}
+
+// What QEventLoop::exec answers once the application is quitting.
+constexpr int kQuitting = -1;
+
+} // namespace
+
+IncomingPack::IncomingPack(platform::RarArchive& rar, QString pack, QString target,
+                           QByteArray password, std::vector<platform::RarEntry> entries, bool solid)
+    : rar_(rar), pack_(std::move(pack)), target_(std::move(target)), password_(std::move(password)),
+      solid_(solid) {
+    entries_.reserve(entries.size());
+    for (platform::RarEntry& header : entries) {
+        Entry e;
+        e.key = keyOf(header.name);
+        e.rank = rankOf(e.key);
+        e.header = std::move(header);
+        byKey_.emplace(e.key, int(entries_.size()));
+        entries_.push_back(std::move(e));
+    }
+    thread_ = std::thread([this] { run(); });
+}
+
+IncomingPack::~IncomingPack() {
+    stop();
+}
+
+void IncomingPack::stop() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+        changed_.notify_all();
+    }
+    rar_.abort();
+    if (thread_.joinable())
+        thread_.join();
+    for (QEventLoop* loop : loops_)
+        loop->quit();
+}
+
+int IncomingPack::pick() const {
+    if (stopping_)
+        return -1;
+    const auto comingAt = [&](int i) { return entries_[std::size_t(i)].state == Coming; };
+    // A solid pack unpacks in its own order whatever is waited for.
+    if (!solid_)
+        for (const int i : wanted_)
+            if (comingAt(i))
+                return i;
+    int best = -1;
+    for (int i = 0; i < int(entries_.size()); ++i)
+        if (comingAt(i) && (best < 0 || solid_ ||
+                            entries_[std::size_t(i)].rank < entries_[std::size_t(best)].rank)) {
+            best = i;
+            if (solid_)
+                break;
+        }
+    return best;
+}
+
+void IncomingPack::run() {
+    int cursor = 0; // the entry whose header the archive reads next
+    bool open = false;
+    rar_.onProgress = [this](quint64 packed) {
+        inEntry_ = packed;
+        wakeGui();
+    };
+    for (;;) {
+        int target;
+        {
+            std::unique_lock lock(mutex_);
+            while (!wanted_.empty() && entries_[std::size_t(wanted_.front())].state != Coming)
+                wanted_.pop_front();
+            target = pick();
+        }
+        if (target < 0)
+            break;
+        if (!open || target < cursor) {
+            if (const int opened = rar_.open(pack_); opened != 0) {
+                for (int i = 0; i < int(entries_.size()); ++i)
+                    if (entries_[std::size_t(i)].state == Coming)
+                        finish(i, opened);
+                break;
+            }
+            open = true;
+            cursor = 0;
+        }
+        int code = 0;
+        for (;; ++cursor) {
+            platform::RarEntry header;
+            code = rar_.readHeader(header);
+            const platform::RarEntry& listed = entries_[std::size_t(cursor)].header;
+            // Each entry is the one the list showed and checked: a pack
+            // changed since is not trusted with anything further.
+            if (code == 0 && (header.name != listed.name || header.flags != listed.flags ||
+                              header.packedSize != listed.packedSize ||
+                              header.unpackedSize != listed.unpackedSize))
+                code = Rar::kBadArchive;
+            if (code != 0 || cursor == target)
+                break;
+            // In a solid pack this unpacks without writing, as it must.
+            if ((code = rar_.skip()) != 0)
+                break;
+        }
+        if (code != 0) {
+            // Nothing from here on can be read; what comes before it still
+            // can, from the start again.
+            const int from = cursor;
+            for (int i = from; i < int(entries_.size()); ++i)
+                if (entries_[std::size_t(i)].state == Coming)
+                    finish(i, code == Rar::kEndOfArchive ? Rar::kBadArchive : code);
+            rar_.close();
+            open = false;
+            continue;
+        }
+        rar_.setPassword(password_);
+        inEntry_ = 0;
+        const int done = rar_.extract(target_);
+        ++cursor;
+        // A helper that died on the entry has closed the archive.
+        if (done == Rar::kHelperFailed)
+            open = false;
+        finish(target, done);
+    }
+    rar_.close();
+    rar_.onProgress = nullptr;
+    wakeGui();
+}
+
+void IncomingPack::finish(int index, int code) {
+    bool tellNow = false;
+    {
+        const std::lock_guard lock(mutex_);
+        Entry& e = entries_[std::size_t(index)];
+        e.state = code == 0 ? Out : Failed;
+        e.code = code;
+        if (code != 0 && !stopping_) {
+            tellNow = tell_ && untold_.empty();
+            untold_.push_back(index);
+        }
+        changed_.notify_all();
+    }
+    if (tellNow) {
+        // Failures that come together are told together.
+        QMetaObject::invokeMethod(
+            &gui_,
+            [this] {
+                QStringList names;
+                std::vector<int> codes;
+                {
+                    const std::lock_guard lock(mutex_);
+                    for (const int i : untold_) {
+                        names << entries_[std::size_t(i)].header.name;
+                        codes.push_back(entries_[std::size_t(i)].code);
+                    }
+                    untold_.clear();
+                }
+                if (!names.isEmpty() && onFailed)
+                    onFailed(names, codes);
+            },
+            Qt::QueuedConnection);
+    }
+    wakeGui();
+}
+
+void IncomingPack::wakeGui() {
+    QMetaObject::invokeMethod(
+        &gui_,
+        [this] {
+            for (QEventLoop* loop : loops_)
+                loop->quit();
+        },
+        Qt::QueuedConnection);
+}
+
+std::vector<int> IncomingPack::matching(const QString& relative) const {
+    const QString key = keyOf(relative);
+    std::vector<int> found;
+    if (key.isEmpty() || key.endsWith(u'/')) {
+        for (int i = 0; i < int(entries_.size()); ++i)
+            if (entries_[std::size_t(i)].key.startsWith(key))
+                found.push_back(i);
+    } else if (const auto it = byKey_.find(key); it != byKey_.end()) {
+        found.push_back(it->second);
+    }
+    return found;
+}
+
+bool IncomingPack::coming(const std::vector<int>& indices) const {
+    return !stopping_ && std::any_of(indices.begin(), indices.end(), [&](int i) {
+        return entries_[std::size_t(i)].state == Coming;
+    });
+}
+
+void IncomingPack::bringForward(const QStringList& relatives) {
+    const std::lock_guard lock(mutex_);
+    for (const QString& r : relatives)
+        for (const int i : matching(r))
+            if (entries_[std::size_t(i)].state == Coming)
+                wanted_.push_back(i);
+    changed_.notify_all();
+}
+
+void IncomingPack::waitOnGui(const std::function<bool()>& done) {
+    if (!QCoreApplication::instance() || QThread::currentThread() != gui_.thread()) {
+        // Another thread (the search's index) simply waits.
+        while (!done()) {
+            std::unique_lock lock(mutex_);
+            changed_.wait_for(lock, std::chrono::milliseconds(20));
+        }
+        return;
+    }
+    QEventLoop loop;
+    loops_.push_back(&loop);
+    if (waiting_++ == 0 && onWaiting)
+        onWaiting(true);
+    // The screen goes on painting; the reader's clicks and keys wait.
+    while (!done())
+        if (loop.exec(QEventLoop::ExcludeUserInputEvents) == kQuitting)
+            break;
+    std::erase(loops_, &loop);
+    if (--waiting_ == 0 && onWaiting)
+        onWaiting(false);
+}
+
+void IncomingPack::await(const QString& relative) {
+    std::vector<int> indices;
+    bool wait = false;
+    {
+        std::unique_lock lock(mutex_);
+        indices = matching(relative);
+        if (indices.empty())
+            return;
+        if (coming(indices)) {
+            for (const int i : indices)
+                if (entries_[std::size_t(i)].state == Coming)
+                    wanted_.push_front(i);
+            changed_.notify_all();
+            wait = true;
+        }
+    }
+    if (wait)
+        waitOnGui([&] {
+            const std::lock_guard lock(mutex_);
+            return !coming(indices);
+        });
+    // A file that failed to come out says so when it is opened, once.
+    if (relative.endsWith(u'/') || indices.size() != 1)
+        return;
+    Entry* failed = nullptr;
+    {
+        const std::lock_guard lock(mutex_);
+        Entry& e = entries_[std::size_t(indices.front())];
+        if (e.state == Failed && tell_ && !e.toldOpened && !stopping_) {
+            e.toldOpened = true;
+            failed = &e;
+        }
+    }
+    if (failed && onFailed)
+        onFailed({failed->header.name}, {failed->code});
+}
+
+bool IncomingPack::awaitAll(const QStringList& relatives, const std::function<void(int)>& gauge) {
+    std::vector<int> indices, counted;
+    {
+        const std::lock_guard lock(mutex_);
+        for (const QString& r : relatives)
+            for (const int i : matching(r))
+                indices.push_back(i);
+        if (indices.empty())
+            return !stopping_;
+        // A solid pack brings out everything before the last one too.
+        if (solid_)
+            for (int i = 0; i <= *std::max_element(indices.begin(), indices.end()); ++i)
+                counted.push_back(i);
+        else
+            counted = indices;
+        for (const int i : indices)
+            if (entries_[std::size_t(i)].state == Coming)
+                wanted_.push_back(i);
+        changed_.notify_all();
+    }
+    quint64 total = 0;
+    for (const int i : counted)
+        total += entries_[std::size_t(i)].header.packedSize;
+    int shown = -1;
+    waitOnGui([&] {
+        quint64 done = 0;
+        bool more = false;
+        {
+            const std::lock_guard lock(mutex_);
+            for (const int i : counted)
+                if (entries_[std::size_t(i)].state != Coming)
+                    done += entries_[std::size_t(i)].header.packedSize;
+            more = coming(indices);
+        }
+        if (more)
+            done += inEntry_;
+        const int percent = total ? int(std::min<quint64>(done * 100 / total, 100)) : 100;
+        if (gauge && percent > shown)
+            gauge(shown = percent);
+        return !more;
+    });
+    const std::lock_guard lock(mutex_);
+    return !stopping_;
+}
+
+void IncomingPack::awaitEverything() {
+    await(QStringLiteral("/"));
+}
+
+void IncomingPack::tellFailures() {
+    const std::lock_guard lock(mutex_);
+    tell_ = true;
+    untold_.clear();
+}
+
+std::pair<QStringList, std::vector<int>> IncomingPack::failures() const {
+    const std::lock_guard lock(mutex_);
+    std::pair<QStringList, std::vector<int>> f;
+    for (const int i : untold_) {
+        f.first << entries_[std::size_t(i)].header.name;
+        f.second.push_back(entries_[std::size_t(i)].code);
+    }
+    return f;
+}
+
+} // namespace vellora::pack
