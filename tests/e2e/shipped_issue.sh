@@ -4,8 +4,9 @@
 # unpacking helper at start: the intro picture and the main window come up
 # from what was unpacked, and Esc answered with Yes ends the reader cleanly.
 # Then the same issue packed anew with a Czech password and a Czech file
-# name, read in the C locale; and signals sent while a pack or an archive
-# is being unpacked, which end the reader leaving nothing behind.
+# name, read in the C locale; a video packed last after a large file,
+# clicked as soon as the screen shows; and signals sent while a pack or an
+# archive is being unpacked, which end the reader leaving nothing behind.
 #   shipped_issue.sh READER ISSUE_DIR DEMO_DIR
 reader=$1
 issue=$2
@@ -33,10 +34,41 @@ export VELLORA_PACKPASSWORD=žluť
 unpacked=$XDG_RUNTIME_DIR/vellora/Engine.tmp
 reader_locale=C main_title=1/2026 start_reader "$reader" "$czech" shipped
 [ -f "$unpacked/Pictures/řeka.bmp" ] || fail "the Czech name was not unpacked"
+for _ in $(seq 50); do ls "$unpacked/Videos" 2>/dev/null | grep -q . && break; sleep 0.2; done
 ls "$unpacked/Videos" | grep -q . || fail "what came after the Czech name was not unpacked"
 kill -TERM "$pid"
 expect_clean_end "SIGTERM to the Czech issue"
 [ -e "$unpacked" ] && fail "the working folder stayed after the end"
+
+# A large file packed before the video, which comes last: the screen shows
+# while they are still coming, and the video link on the first rubric's
+# page plays its video when clicked at once.
+head -c $((600 * 1024 * 1024)) /dev/zero >"$work/data/Videos/velke.bin"
+sed -i 's/^1=uvod.txt,/1=odkazy.txt,/' "$work/data/Sys/Engine.ini"
+rm "$czech/Engine.pak"
+(cd "$work/data" && LC_ALL=C.UTF-8 rar a -idq -m0 -p"žluť" "$czech/Engine.pak" \
+  Sys Texts Pictures Sounds Videos/velke.bin Videos/ukazka.avi) || fail "rar did not pack the late video"
+rm "$work/data/Videos/velke.bin"
+read -r vx vy < <(issue=$demo; link_at odkazy.txt VIDEO)
+coming() { pgrep -f "vellora-unrar $czech/Engine.pak" >/dev/null; }
+start_reader "$reader" "$czech" shipped
+coming || fail "the pack was unpacked whole before the screen showed"
+click_at "$vx" "$vy"
+wait_shown "Vellora Multimedia Player" "the video packed last did not play when clicked at once"
+wait_gone "Vellora Multimedia Player" "the video packed last did not end"
+xdotool search --name "Chyba" >/dev/null 2>&1 && fail "the early click on the video said something"
+ask_to_end
+xdotool key Return
+expect_clean_end "Yes to the question after the early video"
+[ -e "$unpacked" ] && fail "the working folder stayed after the end"
+# Ended while the rest is still coming: nothing stays behind.
+start_reader "$reader" "$czech" shipped
+coming || fail "nothing was still coming when the reader was ended"
+kill -TERM "$pid"
+expect_clean_end "SIGTERM while the rest of the pack was coming"
+[ -e "$unpacked" ] && fail "SIGTERM while the rest was coming left the working folder behind"
+coming && fail "the helper outlived the reader"
+sed -i 's/^1=odkazy.txt,/1=uvod.txt,/' "$work/data/Sys/Engine.ini"
 
 # SIGTERM while the pack is unpacked: the reader ends, and neither the
 # helper nor any of the issue stays behind.
