@@ -6,6 +6,7 @@
 #include "audio/TFrmCD.h"
 #include "audio/TFrmOption.h"
 #include "comm/Windows.h"
+#include "config/Paths.h"
 #include "config/ProgramSettings.h"
 #include "config/ScreenDefs.h"
 #include "config/WorkFolder.h"
@@ -147,7 +148,7 @@ struct Composition {
     std::unique_ptr<pack::TFrmDekom> progress;
     std::unique_ptr<LaterArchiveDialog> archiveDialog;
 
-    app::Services reader() {
+    app::Services reader(std::unique_ptr<platform::HelperArchive> packHelper) {
         options = std::make_unique<LaterOptionsWindow>(
             [this] { return std::make_unique<audio::TFrmOption>(issue, sound, cursors); });
         sound.setOptionsWindow(options.get());
@@ -155,15 +156,23 @@ struct Composition {
                                                     packPassword);
         // The data pack comes out while the reader reads, through a helper
         // of its own beside the archive dialog's.
-        unpacker->setPackReader(std::make_unique<platform::HelperArchive>());
-        unpacker->startNeeds = [this] { return config::firstScreenFiles(issue); };
+        unpacker->setPackReader(std::move(packHelper));
+        unpacker->startNeeds = [this] {
+            QStringList files = config::firstScreenFiles(issue);
+            if (const QString music = sound.firstMusicFile(); !music.isEmpty())
+                files << music;
+            return files;
+        };
         unpacker->onWaiting = [this](bool waiting) {
             if (waiting)
                 cursorBeforeWait = cursors.screenCursor();
             cursors.setScreenCursor(waiting ? screen::cursors::crHourGlass : cursorBeforeWait);
         };
-        if (!issue.developMode())
+        if (!issue.developMode()) {
             issue.setIncoming(unpacker.get());
+            // Shipped from systems that ignore letter case, it may be ENGINE.PAK.
+            unpacker->prepare(config::findInFolder(issue.issueDir(), QStringLiteral("Engine.pak")));
+        }
         progress = std::make_unique<pack::TFrmDekom>();
         archiveDialog = std::make_unique<LaterArchiveDialog>([this] {
             return std::make_unique<pack::TFrmCopy>(*unpacker, *progress, issue, sound,
@@ -264,6 +273,14 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The data pack's helper starts on the pack while Qt starts: its headers
+    // are listed by the time the start judges the pack.
+    auto packHelper = std::make_unique<platform::HelperArchive>();
+    if (!options.developMode && !askIssue && !options.issueTool() && !options.headless() &&
+        issueProblem.isEmpty())
+        packHelper->launch(config::findInFolder(options.issueDir, QStringLiteral("Engine.pak")),
+                           true);
+
     // Every window draws in software. Qt Multimedia would otherwise set up a
     // GL context for converting the first video frame, which on a slow
     // machine holds the GUI so long that the player (which hands each frame
@@ -335,6 +352,6 @@ int main(int argc, char** argv) {
         root.issue.WriteSRD(app::kWindowedPreference, QStringLiteral("1"));
     root.linux.desktop.setWindowed(root.issue.ReadSRD(app::kWindowedPreference, {}) == u"1");
     const bool firstFrameOnly = qEnvironmentVariableIsSet("VELLORA_EXIT_AFTER_FIRST_FRAME");
-    return app::runReader(root.issue, root.cursors, root.linux.bundle(), root.reader(),
-                          firstFrameOnly);
+    return app::runReader(root.issue, root.cursors, root.linux.bundle(),
+                          root.reader(std::move(packHelper)), firstFrameOnly);
 }

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <numeric>
 #include <unordered_set>
+#include <utility>
 
 namespace vellora::audio {
 
@@ -135,9 +136,10 @@ int AudioEngine::randomPiece() {
     int n = *count;
     n = std::min(n, 100000); // an issue's count, not a reason to stall
     std::unordered_set<int> present;
-    const QDir sounds(issue_.dataFile(QStringLiteral("Sounds"), QString()));
-    for (const QFileInfo& f : sounds.entryInfoList(QDir::Files | QDir::Hidden)) {
-        const QString name = config::asciiUpper(f.fileName());
+    // The names only: a piece still coming out of the data pack counts, and
+    // is waited for once it is chosen.
+    for (const QString& file : issue_.dataNames(QStringLiteral("Sounds"))) {
+        const QString name = config::asciiUpper(file);
         bool ok = false;
         const int number = name.startsWith(u"HUDBA_") && name.endsWith(u".DMM")
                                ? name.mid(6, name.size() - 10).toInt(&ok)
@@ -184,7 +186,7 @@ void AudioEngine::Hrat_Midi() {
         issue_.ReadSRD(QStringLiteral("Music"), QStringLiteral("MIDI")) != u"MIDI")
         return;
     if (issue_.ReadSRD(QStringLiteral("PlayRandom"), QStringLiteral("1")) == u"1") {
-        const int n = randomPiece();
+        const int n = drawn_ ? std::exchange(drawn_, 0) : randomPiece();
         if (n == 0)
             return;
         LastMusicNumber = n;
@@ -200,6 +202,16 @@ void AudioEngine::Hrat_Midi() {
     }
     LastMusicNumber = n;
     PlayMusicFile(musicFile(n));
+}
+
+QString AudioEngine::firstMusicFile() {
+    if (issue_.ReadSRD(QStringLiteral("PlayMusic"), QStringLiteral("1")) != u"1" ||
+        issue_.ReadSRD(QStringLiteral("Music"), QStringLiteral("MIDI")) != u"MIDI")
+        return {};
+    if (issue_.ReadSRD(QStringLiteral("PlayRandom"), QStringLiteral("1")) != u"1")
+        return QStringLiteral("Sounds/") + config::musicPieceName(1);
+    drawn_ = randomPiece();
+    return drawn_ ? QStringLiteral("Sounds/") + config::musicPieceName(drawn_) : QString();
 }
 
 void AudioEngine::PlayMusicFile(const QString& path) {

@@ -49,6 +49,11 @@ public:
     void RestoreAudioAfterVideo(quint32 savedMusic) override;
     void ShowOption() override;
 
+    // The music piece the start plays (below the issue's data folder, e.g.
+    // "Sounds/Hudba_3.dmm"), drawn now when the pieces play at random, so
+    // that the start can have it ready; empty for none.
+    QString firstMusicFile();
+
     void BassError(const QString& message);
     void PlayMusicFile(const QString& path);
     void Tmr_MusicTimer();
@@ -67,6 +72,7 @@ private:
     int randomPiece();
     int nextInSequence();
     void startLibrary();
+    int drawn_ = 0; // the random piece firstMusicFile drew
     void releaseFinishedEventSounds();
 
     config::IssueConfig& issue_;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace vellora::config {
 
@@ -15,6 +16,9 @@ public:
     // folder (a name ending in "/"), once every file in it is. Returns at
     // once for a name the pack does not hold.
     virtual void await(const QString& relative) = 0;
+    // The names of the files in a folder that are still coming or failed,
+    // as the pack stores them. Never waits.
+    virtual QStringList namesIn(const QString& folder) = 0;
 };
 
 } // namespace vellora::config

@@ -5,6 +5,7 @@
 #include "config/Paths.h"
 #include "config/WorkFolder.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace vellora::config {
@@ -18,6 +19,16 @@ QString IssueConfig::dataFile(const QString& folder, const QString& name) const 
     if (incoming_)
         incoming_->await(folder + u'/' + name);
     return findInFolder(workFolder_, folder + u'/' + name);
+}
+
+QStringList IssueConfig::dataNames(const QString& folder) const {
+    QStringList names =
+        QDir(findInFolder(workFolder_, folder)).entryList(QDir::Files | QDir::Hidden);
+    if (incoming_)
+        for (const QString& name : incoming_->namesIn(folder))
+            if (!names.contains(name))
+                names << name;
+    return names;
 }
 
 QString IssueConfig::ReadIniFile(const QString& file, const QString& section,

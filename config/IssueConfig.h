@@ -27,6 +27,9 @@ public:
     // once it is there: a file still coming out of the data pack is waited
     // for. An empty name stands for the whole folder.
     QString dataFile(const QString& folder, const QString& name) const;
+    // The names of the files in a folder of the data, those still
+    // coming out of the data pack included; never waits.
+    QStringList dataNames(const QString& folder) const;
     // The shipped issue's files still on their way from the data pack.
     void setIncoming(IncomingFiles* incoming) { incoming_ = incoming; }
 

@@ -65,7 +65,6 @@ QStringList firstScreenFiles(const IssueConfig& issue) {
         add("Pictures", i.pictureFile());
     if (!rubrics.empty())
         add("Texts", namePart(rubrics.front().article));
-    add("Sounds", musicPieceName(1));
     return files;
 }
 

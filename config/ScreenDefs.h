@@ -63,9 +63,9 @@ std::optional<ItemDef> readItem(const IssueConfig& issue, const QString& key);
 // The items from 1 on, up to the first whose first field is empty.
 std::vector<ItemDef> readItems(const IssueConfig& issue);
 
-// The files the first screen shows or plays, below the working folder: the
-// background, the rubrics' and the items' pictures, the intro picture, the
-// first rubric's article and the first music piece.
+// The files the first screen shows, below the working folder: the
+// background, the rubrics' and the items' pictures, the intro picture and
+// the first rubric's article.
 QStringList firstScreenFiles(const IssueConfig& issue);
 
 } // namespace vellora::config

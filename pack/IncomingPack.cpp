@@ -42,6 +42,9 @@ int rankOf(const QString& key) {
     return 4;
 }
 
+// Folders come with their files; their own entries, last.
+constexpr int kFolderRank = 5;
+
 // What QEventLoop::exec answers once the application is quitting.
 constexpr int kQuitting = -1;
 
@@ -55,7 +58,7 @@ IncomingPack::IncomingPack(platform::RarArchive& rar, QString pack, QString targ
     for (platform::RarEntry& header : entries) {
         Entry e;
         e.key = keyOf(header.name);
-        e.rank = rankOf(e.key);
+        e.rank = header.flags & platform::RarEntry::kDirectory ? kFolderRank : rankOf(e.key);
         e.header = std::move(header);
         byKey_.emplace(e.key, int(entries_.size()));
         entries_.push_back(std::move(e));
@@ -80,24 +83,42 @@ void IncomingPack::stop() {
         loop->quit();
 }
 
-int IncomingPack::pick() const {
+int IncomingPack::pick(int cursor) const {
     if (stopping_)
         return -1;
     const auto comingAt = [&](int i) { return entries_[std::size_t(i)].state == Coming; };
     // A solid pack unpacks in its own order whatever is waited for.
-    if (!solid_)
-        for (const int i : wanted_)
+    if (solid_) {
+        for (int i = 0; i < int(entries_.size()); ++i)
             if (comingAt(i))
                 return i;
-    int best = -1;
+        return -1;
+    }
+    // Of entries that are as urgent, the next one the archive reads on to:
+    // going back costs opening it again.
+    const auto nearest = [&](const auto& indices) {
+        int ahead = -1, behind = -1;
+        for (const int i : indices)
+            if (comingAt(i)) {
+                int& best = i >= cursor ? ahead : behind;
+                if (best < 0 || i < best)
+                    best = i;
+            }
+        return ahead >= 0 ? ahead : behind;
+    };
+    if (const int i = nearest(urgent_); i >= 0)
+        return i;
+    if (const int i = nearest(wanted_); i >= 0)
+        return i;
+    int rank = -1;
     for (int i = 0; i < int(entries_.size()); ++i)
-        if (comingAt(i) && (best < 0 || solid_ ||
-                            entries_[std::size_t(i)].rank < entries_[std::size_t(best)].rank)) {
-            best = i;
-            if (solid_)
-                break;
-        }
-    return best;
+        if (comingAt(i) && (rank < 0 || entries_[std::size_t(i)].rank < rank))
+            rank = entries_[std::size_t(i)].rank;
+    std::vector<int> ranked;
+    for (int i = 0; i < int(entries_.size()); ++i)
+        if (entries_[std::size_t(i)].rank == rank)
+            ranked.push_back(i);
+    return nearest(ranked);
 }
 
 void IncomingPack::run() {
@@ -110,15 +131,16 @@ void IncomingPack::run() {
     for (;;) {
         int target;
         {
-            std::unique_lock lock(mutex_);
-            while (!wanted_.empty() && entries_[std::size_t(wanted_.front())].state != Coming)
-                wanted_.pop_front();
-            target = pick();
+            const std::lock_guard lock(mutex_);
+            const auto out = [&](int i) { return entries_[std::size_t(i)].state != Coming; };
+            std::erase_if(urgent_, out);
+            std::erase_if(wanted_, out);
+            target = pick(cursor);
         }
         if (target < 0)
             break;
         if (!open || target < cursor) {
-            if (const int opened = rar_.open(pack_); opened != 0) {
+            if (const int opened = open ? rar_.rewind() : rar_.open(pack_); opened != 0) {
                 for (int i = 0; i < int(entries_.size()); ++i)
                     if (entries_[std::size_t(i)].state == Coming)
                         finish(i, opened);
@@ -219,13 +241,29 @@ std::vector<int> IncomingPack::matching(const QString& relative) const {
     const QString key = keyOf(relative);
     std::vector<int> found;
     if (key.isEmpty() || key.endsWith(u'/')) {
+        // A folder is there with its first file: its own entry (rar puts
+        // them last) only sets its attributes.
         for (int i = 0; i < int(entries_.size()); ++i)
-            if (entries_[std::size_t(i)].key.startsWith(key))
+            if (entries_[std::size_t(i)].key.startsWith(key) &&
+                !(entries_[std::size_t(i)].header.flags & platform::RarEntry::kDirectory))
                 found.push_back(i);
     } else if (const auto it = byKey_.find(key); it != byKey_.end()) {
         found.push_back(it->second);
     }
     return found;
+}
+
+QStringList IncomingPack::namesIn(const QString& folder) {
+    QString key = keyOf(folder);
+    if (!key.isEmpty() && !key.endsWith(u'/'))
+        key += u'/';
+    QStringList names;
+    const std::lock_guard lock(mutex_);
+    for (const Entry& e : entries_)
+        if (e.state != Out && !(e.header.flags & platform::RarEntry::kDirectory) &&
+            e.key.startsWith(key) && !e.key.mid(key.size()).contains(u'/'))
+            names << e.header.name.section(u'/', -1);
+    return names;
 }
 
 bool IncomingPack::coming(const std::vector<int>& indices) const {
@@ -276,7 +314,7 @@ void IncomingPack::await(const QString& relative) {
         if (coming(indices)) {
             for (const int i : indices)
                 if (entries_[std::size_t(i)].state == Coming)
-                    wanted_.push_front(i);
+                    urgent_.push_back(i);
             changed_.notify_all();
             wait = true;
         }

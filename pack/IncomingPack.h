@@ -10,7 +10,6 @@
 #include <QStringList>
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -50,6 +49,7 @@ public:
     // first.
     bool awaitAll(const QStringList& relatives, const std::function<void(int)>& gauge);
     void await(const QString& relative) override;
+    QStringList namesIn(const QString& folder) override;
     // Waits for every entry.
     void awaitEverything();
     // Ends the unpacking at once: the entry in hand is cut short and no
@@ -73,7 +73,9 @@ private:
     };
 
     void run();
-    int pick() const; // under the lock; -1 when nothing is to come
+    // The entry to unpack next, the archive being at entry cursor; under
+    // the lock; -1 when nothing is to come.
+    int pick(int cursor) const;
     void finish(int index, int code);
     void wakeGui();
     std::vector<int> matching(const QString& relative) const; // under the lock
@@ -89,7 +91,8 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<int> wanted_; // waited-for entries, first first
+    std::vector<int> urgent_; // entries a caller waits for now
+    std::vector<int> wanted_; // what the start needs
     bool stopping_ = false;
     bool tell_ = false;
     std::vector<int> untold_; // failed before tellFailures

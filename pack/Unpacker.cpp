@@ -77,6 +77,9 @@ public:
         return std::nullopt;
     }
 
+    // Runs a job on the thread without waiting for it.
+    void post(std::function<void()> job) { QMetaObject::invokeMethod(&context_, std::move(job)); }
+
     // Ends the loop of the step under way, which run then cuts short.
     void interrupt() {
         if (current_) {
@@ -114,8 +117,35 @@ Unpacker::Unpacker(platform::RarArchive& rar, platform::Dialogs& dialogs, platfo
       password_(std::move(packPassword)) {}
 
 Unpacker::~Unpacker() {
+    if (prepared_.valid()) {
+        packArchive().abort();
+        prepared_.wait();
+    }
     if (incoming_)
         incoming_->stop();
+}
+
+void Unpacker::prepare(const QString& pack) {
+    preparedPack_ = pack;
+    // On the steps' thread, which lives as long as the reader: the helper
+    // started there ends with the thread that started it.
+    if (!steps_)
+        steps_ = std::make_unique<StepThread>();
+    auto listed = std::make_shared<std::promise<Listing>>();
+    prepared_ = listed->get_future();
+    steps_->post([this, pack, listed] { listed->set_value(list(pack)); });
+}
+
+Unpacker::Listing Unpacker::list(const QString& archive) {
+    // Listed by the archive that unpacks it then, which opens it again
+    // without starting anew.
+    platform::RarArchive& reader = packArchive();
+    Listing l;
+    if ((l.opened = reader.openToList(archive)) != 0)
+        return l;
+    l.solid = reader.solid();
+    l.end = reader.listAll(l.entries);
+    return l;
 }
 
 int Unpacker::besideGui(const std::function<int()>& step) {
@@ -156,6 +186,10 @@ void Unpacker::StopUnpacking() {
 void Unpacker::await(const QString& relative) {
     if (incoming_)
         incoming_->await(relative);
+}
+
+QStringList Unpacker::namesIn(const QString& folder) {
+    return incoming_ ? incoming_->namesIn(folder) : QStringList();
 }
 
 void Unpacker::finishUnpacking() {
@@ -245,29 +279,27 @@ bool Unpacker::startPack(const QString& archive, const QString& target,
     }
     // The headers first, all of them: the pack is judged whole before
     // anything of it is written or shown.
-    std::vector<platform::RarEntry> entries;
-    bool solid = false;
-    int listEnd = 0;
-    const int opened = besideGui([&] {
-        if (const int o = rar_.openToList(archive); o != 0)
-            return o;
-        solid = rar_.solid();
-        platform::RarEntry entry;
-        while ((listEnd = rar_.readHeader(entry)) == 0) {
-            entries.push_back(entry);
-            if ((listEnd = rar_.skip()) != 0)
-                break;
-        }
-        rar_.close();
-        return 0;
-    });
-    if (opened != 0) {
-        if (!ending_)
+    platform::RarArchive& reader = packArchive();
+    Listing listing;
+    if (prepared_.valid() && preparedPack_ == archive) {
+        listing = prepared_.get();
+    } else {
+        if (prepared_.valid())
+            prepared_.get();
+        besideGui([&] {
+            listing = list(archive);
+            return 0;
+        });
+    }
+    const int opened = listing.opened;
+    const int listEnd = listing.end;
+    std::vector<platform::RarEntry>& entries = listing.entries;
+    if (opened != 0 || ending_) {
+        reader.close();
+        if (opened != 0 && !ending_)
             ArchiveOpenError(opened, archive);
         return false;
     }
-    if (ending_)
-        return false;
     // Every file of the pack is encrypted with its password; one that is
     // not was put in by hand.
     const bool tampered = std::any_of(entries.begin(), entries.end(), [](const auto& e) {
@@ -275,6 +307,7 @@ bool Unpacker::startPack(const QString& archive, const QString& target,
                !(e.flags & platform::RarEntry::kEncrypted);
     });
     if (tampered) {
+        reader.close();
         dialogs_.messageBox(QStringLiteral("Byla zjištěna nepřípustná modifikace souboru ") +
                                 config::namePart(archive) +
                                 QStringLiteral("\r\n\r\nObnovte původní soubor a spusťte "
@@ -296,9 +329,8 @@ bool Unpacker::startPack(const QString& archive, const QString& target,
 
     // Without an archive of its own the pack comes out whole before the
     // start goes on.
-    platform::RarArchive& reader = packReader_ ? *packReader_ : rar_;
     incoming_ = std::make_unique<IncomingPack>(reader, archive, target, password_,
-                                               std::move(entries), solid);
+                                               std::move(entries), listing.solid);
     incoming_->onWaiting = [this](bool waiting) {
         desktop_.inputPaused(waiting);
         if (onWaiting)

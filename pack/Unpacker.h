@@ -12,7 +12,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <future>
 #include <memory>
+#include <vector>
 
 namespace vellora::pack {
 
@@ -59,7 +61,12 @@ public:
     std::function<QStringList()> startNeeds;
     // The reader waits for a file still coming (true) and goes on (false).
     std::function<void(bool)> onWaiting;
+    // Lists the data pack ahead of the start, while the program makes its
+    // windows: the start then judges and unpacks it without waiting for
+    // its headers. Nothing is written before the start.
+    void prepare(const QString& pack);
     void await(const QString& relative) override;
+    QStringList namesIn(const QString& folder) override;
     // Waits for the whole data pack.
     void finishUnpacking();
 
@@ -85,6 +92,15 @@ public:
 private:
     class StepThread;
     int besideGui(const std::function<int()>& step);
+    // The data pack's headers, as listed by the archive that unpacks it.
+    struct Listing {
+        int opened = 0;
+        bool solid = false;
+        int end = 0; // the code the headers ended with
+        std::vector<platform::RarEntry> entries;
+    };
+    Listing list(const QString& archive);
+    platform::RarArchive& packArchive() { return packReader_ ? *packReader_ : rar_; }
     bool startPack(const QString& archive, const QString& target,
                    const std::function<void(int)>& gauge);
     bool extract(const QString& archive, const QString& target);
@@ -104,6 +120,8 @@ private:
     bool ending_ = false; // the reader ends while it unpacks
     std::unique_ptr<platform::RarArchive> packReader_;
     std::unique_ptr<IncomingPack> incoming_;
+    QString preparedPack_;
+    std::future<Listing> prepared_;
 };
 
 } // namespace vellora::pack

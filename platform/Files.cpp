@@ -19,8 +19,11 @@ QString programFile(const char* variable, const QString& name, const QString& in
     const QString set = qEnvironmentVariable(variable);
     if (!set.isEmpty())
         return set;
-    const QString dir =
-        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    // Before the application object exists, the program's folder comes
+    // from the kernel.
+    const QString dir = QCoreApplication::instance()
+                            ? QCoreApplication::applicationDirPath()
+                            : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
     const QString beside = dir + u'/' + name;
     if (QFileInfo::exists(beside))
         return beside;

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace vellora::platform {
 
@@ -42,6 +43,8 @@ public:
     // Opened for its headers only: skipping an entry then costs no
     // unpacking, even in a solid archive.
     virtual int openToList(const QString& path) { return open(path); }
+    // Back to the first entry of the archive last opened.
+    virtual int rewind() = 0;
     // Solid: an entry unpacks only after every entry before it.
     virtual bool solid() { return true; }
     // The archive's comment, and whether it fitted the 16385-character
@@ -56,6 +59,18 @@ public:
     virtual int extract(const QString& targetFolder) = 0;
     // Passes over the entry last read without writing it.
     virtual int skip() = 0;
+    // Every header from here to the end, passed over; the last header's
+    // code (kEndOfArchive when all were read).
+    virtual int listAll(std::vector<RarEntry>& entries) {
+        RarEntry entry;
+        int result;
+        while ((result = readHeader(entry)) == 0) {
+            entries.push_back(entry);
+            if ((result = skip()) != 0)
+                break;
+        }
+        return result;
+    }
     virtual void close() = 0;
     // Cuts the call in hand short (the reader is ending); may be called from
     // any thread.

@@ -58,15 +58,38 @@ HelperArchive::~HelperArchive() {
 }
 
 int HelperArchive::start(const QString& path, bool listOnly) {
+    if (launched_ && path == path_ && listOnly == listOnly_) {
+        launched_ = false;
+        return opened();
+    }
+    if (launched_ && path == path_) {
+        // Started for the other use: it opens the archive again.
+        launched_ = false;
+        if (const int first = opened(); first != 0)
+            return first;
+    }
+    // The same archive again, e.g. unpacked after it was listed: the helper
+    // there opens it again, which costs no new process.
+    if (socket_ >= 0 && path == path_) {
+        listOnly_ = listOnly;
+        return rewind();
+    }
+    if (!launch(path, listOnly))
+        return kNoHelper;
+    launched_ = false;
+    return opened();
+}
+
+bool HelperArchive::launch(const QString& path, bool listOnly) {
     close();
     comment_.clear();
     commentComplete_ = false;
     solid_ = false;
     if (!QFileInfo(helper_).isExecutable())
-        return kNoHelper;
+        return false;
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
-        return kNoHelper;
+        return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
@@ -85,8 +108,42 @@ int HelperArchive::start(const QString& path, bool listOnly) {
         pid_ = -1;
         ::close(socket_);
         socket_ = -1;
-        return kNoHelper;
+        return false;
     }
+    path_ = path;
+    listOnly_ = listOnly;
+    launched_ = true;
+    // Listed at once: the headers are read while the reader starts.
+    listAsked_ = listOnly && send("list");
+    return true;
+}
+
+int HelperArchive::listAll(std::vector<RarEntry>& entries) {
+    if (socket_ < 0)
+        return kBadArchive;
+    // A header sent unasked is read, its entry not passed over yet.
+    if (headerComing_)
+        return RarArchive::listAll(entries);
+    const bool asked = listAsked_ || send("list");
+    listAsked_ = false;
+    if (!asked) {
+        stop(true);
+        return kHelperFailed;
+    }
+    for (;;) {
+        const std::optional<QByteArray> answer = receive();
+        const QList<QByteArray> w = answer ? words(*answer, 6) : QList<QByteArray>();
+        if (w.size() != 6 || w[0] != "entry") {
+            stop(true);
+            return kHelperFailed;
+        }
+        if (const int code = w[1].toInt(); code != 0)
+            return code;
+        entries.push_back({decoded(w[5]), w[2].toUInt(), w[3].toULongLong(), w[4].toULongLong()});
+    }
+}
+
+int HelperArchive::opened() {
     const std::optional<QByteArray> answer = receive();
     const QList<QByteArray> w = answer ? words(*answer, 5) : QList<QByteArray>();
     if (w.size() != 5 || w[0] != "open") {
@@ -102,6 +159,22 @@ int HelperArchive::start(const QString& path, bool listOnly) {
     solid_ = w[3] == "1";
     comment_ = decoded(w[4]);
     return 0;
+}
+
+int HelperArchive::rewind() {
+    if (socket_ < 0)
+        return start(path_, listOnly_);
+    // The next header the helper sent unasked is of no use now.
+    if (headerComing_ && !receive()) {
+        stop(true);
+        return kHelperFailed;
+    }
+    headerComing_ = false;
+    if (!send(listOnly_ ? "reopen list" : "reopen extract")) {
+        stop(true);
+        return kHelperFailed;
+    }
+    return opened();
 }
 
 int HelperArchive::readHeader(RarEntry& entry) {
@@ -227,6 +300,8 @@ void HelperArchive::abort() {
 
 void HelperArchive::stop(bool kill) {
     running_ = -1;
+    launched_ = false;
+    listAsked_ = false;
     if (socket_ >= 0)
         ::close(socket_);
     socket_ = -1;

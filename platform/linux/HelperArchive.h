@@ -30,26 +30,39 @@ public:
     // How long the helper may stay silent before it counts as stuck.
     void setSilenceLimit(int ms) { silenceMs_ = ms; }
 
+    // Starts the helper on an archive ahead of its open or openToList,
+    // which then only reads its answer. The helper ends with the thread
+    // that started it: a thread that lives as long as the reader.
+    bool launch(const QString& path, bool listOnly);
     int open(const QString& path) override { return start(path, false); }
     int openToList(const QString& path) override { return start(path, true); }
     bool solid() override { return solid_; }
+    // Opens the archive last opened again, in the helper already running.
+    int rewind() override;
     QString comment() override { return comment_; }
     bool commentComplete() override { return commentComplete_; }
     int readHeader(RarEntry& entry) override;
     void setPassword(const QByteArray& password) override { password_ = password; }
     int extract(const QString& targetFolder) override;
     int skip() override;
+    int listAll(std::vector<RarEntry>& entries) override;
     void close() override;
     void abort() override;
 
 private:
     int start(const QString& path, bool listOnly);
+    // The helper's "open" answer.
+    int opened();
     bool send(const QByteArray& line);
     // The next line, or none when the helper ended or stayed silent.
     std::optional<QByteArray> receive();
     void stop(bool kill);
 
     QString helper_;
+    QString path_;
+    bool listOnly_ = false;
+    bool launched_ = false;  // started, its "open" answer not read yet
+    bool listAsked_ = false; // "list" sent at the start
     int silenceMs_ = 30000;
     pid_t pid_ = -1;
     std::atomic<pid_t> running_{-1}; // pid_, for abort from another thread

@@ -61,6 +61,8 @@ int UnrarArchive::callback(unsigned message, long self, long, long p2) {
 
 int UnrarArchive::openIn(const QString& path, bool listOnly) {
     close();
+    path_ = path;
+    listOnly_ = listOnly;
     std::vector<wchar_t> name = wide(path);
     std::vector<wchar_t> commentW(kCommentChars, 0);
     RAROpenArchiveDataEx data{};

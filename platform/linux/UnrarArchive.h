@@ -19,6 +19,7 @@ public:
     std::function<void(quint64 unpackedBytes)> onData;
     int open(const QString& path) override { return openIn(path, false); }
     int openToList(const QString& path) override { return openIn(path, true); }
+    int rewind() override { return openIn(QString(path_), listOnly_); }
     bool solid() override { return solid_; }
     QString comment() override { return comment_; }
     bool commentComplete() override { return commentComplete_; }
@@ -49,6 +50,8 @@ private:
     QString comment_;
     bool commentComplete_ = false;
     bool solid_ = false;
+    QString path_;
+    bool listOnly_ = false;
 };
 
 } // namespace vellora::platform

@@ -10,6 +10,9 @@
 //   extract PASSWORD TARGET    -> "data PACKED" lines, "done CODE", and the
 //                                 next entry's "entry ..." line unasked
 //   skip                       -> "done CODE" and the next "entry ..." line
+//   reopen list|extract        -> "open ..." as at the start
+//   list                       -> an "entry ..." line for every header left,
+//                                 each passed over, the last with a code
 // Texts are percent-encoded UTF-8, the password hex; each answer line is
 // flushed at once. End of input ends the program.
 #include "platform/linux/UnrarArchive.h"
@@ -60,11 +63,13 @@ int main(int argc, char** argv) {
         std::setlocale(LC_CTYPE, "");
     UnrarArchive rar;
     const QString archive = QFile::decodeName(argv[1]);
-    const int opened = listOnly ? rar.openToList(archive) : rar.open(archive);
-    say("open " + QByteArray::number(opened) + ' ' + (rar.commentComplete() ? "1 " : "0 ") +
-        (rar.solid() ? "1 " : "0 ") +
-        (rar.comment().isEmpty() ? QByteArray("-") : text(rar.comment())));
-    if (opened != 0)
+    const auto opened = [&](int code) {
+        say("open " + QByteArray::number(code) + ' ' + (rar.commentComplete() ? "1 " : "0 ") +
+            (rar.solid() ? "1 " : "0 ") +
+            (rar.comment().isEmpty() ? QByteArray("-") : text(rar.comment())));
+        return code;
+    };
+    if (opened(listOnly ? rar.openToList(archive) : rar.open(archive)) != 0)
         return 0;
     RarEntry entry;
     // The entry's packed size, for telling how far an entry's unpacking is.
@@ -86,6 +91,7 @@ int main(int argc, char** argv) {
         say("entry " + QByteArray::number(code) + ' ' + QByteArray::number(entry.flags) + ' ' +
             QByteArray::number(entry.packedSize) + ' ' + QByteArray::number(entry.unpackedSize) +
             ' ' + (entry.name.isEmpty() ? QByteArray("-") : text(entry.name)));
+        return code;
     };
     for (std::string line; std::getline(std::cin, line);) {
         const QList<QByteArray> words = QByteArray::fromStdString(line).split(' ');
@@ -99,6 +105,16 @@ int main(int argc, char** argv) {
             // The reader asks for the next entry after every one: it is on
             // its way before it is asked for.
             next();
+        } else if (command == "reopen" && words.size() == 2) {
+            const bool list = words[1] == "list";
+            if (opened(list ? rar.openToList(archive) : rar.open(archive)) != 0)
+                return 0;
+        } else if (command == "list") {
+            while (next() == 0)
+                if (const int skipped = rar.skip(); skipped != 0) {
+                    say("entry " + QByteArray::number(skipped) + " 0 0 0 -");
+                    break;
+                }
         } else if (command == "skip") {
             say("done " + QByteArray::number(rar.skip()));
             next();

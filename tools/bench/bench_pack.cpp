@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Unpacking a data pack: the reader's unpacking (through its helper process)
 // against rar's own command line on the same 50 MB pack of 500 files, side
-// by side in one run; the whole reader started on a shipped issue with a
-// 40 MB pack against the same issue unpacked plus unrar x; and the event
-// loop while archives install.
+// by side in one run; the whole reader started on a shipped issue whose
+// 240 MB pack ends in its videos, against the same issue unpacked, and that
+// pack unpacked while the reader reads against unrar x, with the event
+// loop's longest stall meanwhile; and the event loop while archives install.
 #include "pack/Unpacker.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/linux/HelperArchive.h"
@@ -59,17 +60,35 @@ void copyTree(const QString& from, const QString& to) {
     }
 }
 
-// The reader started on a shipped issue (its 40 MB pack unpacked through the
-// helper into the working folder) and on the same issue unpacked in
-// development mode, to its first frame; beside unrar x of the same pack.
+// A timer asks every 5 ms while the work runs; the longest wait for it is
+// the longest the window could not paint.
+qint64 longestStall(const std::function<void()>& work) {
+    QElapsedTimer since;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout,
+                     [&] { longest = std::max(longest, since.restart()); });
+    since.start();
+    tick.start();
+    work();
+    tick.stop();
+    return std::max(longest, since.elapsed());
+}
+
+// The reader started on a shipped issue (the demo with 240 MB of videos
+// packed after everything else) and on the same issue unpacked in
+// development mode, to its first frame. Then the same pack unpacked as the
+// reader does it, the start and then the rest while the event loop runs,
+// beside unrar x of it.
 void shippedStart(const QTemporaryDir& dir, const QString& unrar) {
     const QString dev = dir.filePath("issue-dev"), shipped = dir.filePath("issue-shipped");
     copyTree(VELLORA_DEMO_DIR, dev);
     QByteArray block(1024 * 1024, '\0');
-    for (int i = 0; dir.isValid() && i < 40; ++i) {
+    for (int i = 0; dir.isValid() && i < 240; ++i) {
         QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(block.data()),
                                               block.size() / 4);
-        QFile f(dev + QStringLiteral("/Pictures/extra%1.bin").arg(i));
+        QFile f(dev + QStringLiteral("/Videos/film%1.avi").arg(i, 3, 10, QChar(u'0')));
         f.open(QIODevice::WriteOnly);
         f.write(block);
     }
@@ -94,23 +113,46 @@ void shippedStart(const QTemporaryDir& dir, const QString& unrar) {
     if (!env.contains("DISPLAY"))
         env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("SDL_AUDIODRIVER", "dummy");
-    std::vector<double> normal, develop, cli;
+    std::vector<double> normal, develop;
     runMs(VELLORA_READER, {"--issue", dev, "/develope"}, env);
     // The machine's disk makes single runs vary by a quarter: nine of each.
     for (int i = 0; i < 9; ++i) {
         develop.push_back(runMs(VELLORA_READER, {"--issue", dev, "/develope"}, env));
         normal.push_back(runMs(VELLORA_READER, {"--issue", shipped}, env));
-        const QString out = dir.filePath(QStringLiteral("x%1").arg(i));
-        QDir().mkpath(out);
-        cli.push_back(
-            runMs(unrar, {"x", "-idq", "-p" + password, shipped + "/Engine.pak"}, env, out));
-        QDir(out).removeRecursively();
     }
-    const double over = median(normal) - median(develop);
-    std::printf("start on a shipped issue with a %.0f MB pack: %.0f ms, in development mode %.0f "
-                "ms; the pack costs %.0f ms, %s x %.0f ms, ratio %.2f (floor 1.00, goal <= 1.15)\n",
-                mb, median(normal), median(develop), over, qPrintable(unrar), median(cli),
-                over / median(cli));
+    std::printf("first frame on a shipped issue with a %.0f MB pack (videos last): %.0f ms, in "
+                "development mode %.0f ms, ratio %.2f (goal <= 1.50)\n",
+                mb, median(normal), median(develop), median(normal) / median(develop));
+
+    std::vector<double> ours, cli;
+    qint64 stall = 0;
+    for (int i = 0; i < 3; ++i) {
+        platform::FakePlatform fake;
+        platform::HelperArchive archive(VELLORA_UNRAR_HELPER);
+        pack::Unpacker unpacker(archive, fake.dialogs, fake.shell, fake.desktop, password.toUtf8());
+        unpacker.setPackReader(std::make_unique<platform::HelperArchive>(VELLORA_UNRAR_HELPER));
+        unpacker.startNeeds = [] {
+            return QStringList{"Pictures/pozadi.jpg", "Texts/uvod.txt", "Sounds/Hudba_1.dmm"};
+        };
+        const QString out = dir.filePath(QStringLiteral("ours%1").arg(i));
+        QElapsedTimer t;
+        t.start();
+        stall = std::max(stall, longestStall([&] {
+                             unpacker.ExtractArchive(shipped + "/Engine.pak", out, {});
+                             unpacker.finishUnpacking();
+                         }));
+        ours.push_back(t.nsecsElapsed() / 1e6);
+        QDir(out).removeRecursively();
+        const QString x = dir.filePath(QStringLiteral("x%1").arg(i));
+        QDir().mkpath(x);
+        cli.push_back(
+            runMs(unrar, {"x", "-idq", "-p" + password, shipped + "/Engine.pak"}, env, x));
+        QDir(x).removeRecursively();
+    }
+    std::printf("the %.0f MB pack unpacked while the reader reads: %.0f ms, %s x %.0f ms, ratio "
+                "%.2f (goal <= 1.15); longest stall of the event loop %lld ms (goal <= 50 ms)\n",
+                mb, median(ours), qPrintable(unrar), median(cli), median(ours) / median(cli),
+                stall);
 }
 
 } // namespace
@@ -174,8 +216,7 @@ int main(int argc, char** argv) {
 
     // The event loop while an archive is installed from the archive dialog,
     // through the unpacking helper as the reader does it: the 500 files,
-    // and one file of 50 MB. A timer asks every 5 ms; the longest wait for
-    // it is the longest the window could not paint.
+    // and one file of 50 MB.
     QByteArray big(50 * 1024 * 1024, '\0');
     QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(big.data()), big.size() / 4);
     QDir().mkpath(dir.filePath("one"));
@@ -190,19 +231,6 @@ int main(int argc, char** argv) {
     rar.setWorkingDirectory(dir.filePath("src"));
     rar.start("rar", {"a", "-r", "-idq", dir.filePath("mnoho.rar"), "Texts"});
     rar.waitForFinished(-1);
-    const auto longestStall = [&](const std::function<void()>& work) {
-        QElapsedTimer since;
-        qint64 longest = 0;
-        QTimer tick;
-        tick.setInterval(5);
-        QObject::connect(&tick, &QTimer::timeout,
-                         [&] { longest = std::max(longest, since.restart()); });
-        since.start();
-        tick.start();
-        work();
-        tick.stop();
-        return std::max(longest, since.elapsed());
-    };
     const auto idle = longestStall([] {
         QElapsedTimer t;
         t.start();
