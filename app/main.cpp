@@ -274,12 +274,14 @@ int main(int argc, char** argv) {
     }
 
     // The data pack's helper starts on the pack while Qt starts: its headers
-    // are listed by the time the start judges the pack.
+    // are listed, and the password's key made, by the time the start judges
+    // the pack.
     auto packHelper = std::make_unique<platform::HelperArchive>();
     if (!options.developMode && !askIssue && !options.issueTool() && !options.headless() &&
         issueProblem.isEmpty())
-        packHelper->launch(config::findInFolder(options.issueDir, QStringLiteral("Engine.pak")),
-                           true);
+        if (packHelper->launch(config::findInFolder(options.issueDir, QStringLiteral("Engine.pak")),
+                               true))
+            packHelper->prepareToUnpack(settings.packPassword);
 
     // Every window draws in software. Qt Multimedia would otherwise set up a
     // GL context for converting the first video frame, which on a slow

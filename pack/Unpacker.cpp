@@ -145,6 +145,10 @@ Unpacker::Listing Unpacker::list(const QString& archive) {
         return l;
     l.solid = reader.solid();
     l.end = reader.listAll(l.entries);
+    // Whether the pack is to be unpacked is decided later; getting the
+    // password's key ready writes nothing.
+    if (l.end == Rar::kEndOfArchive)
+        reader.prepareToUnpack(password_);
     return l;
 }
 

@@ -59,6 +59,9 @@ public:
     virtual int extract(const QString& targetFolder) = 0;
     // Passes over the entry last read without writing it.
     virtual int skip() = 0;
+    // Gets ready to unpack the archive just listed with this password, ahead
+    // of its open, writing nothing.
+    virtual void prepareToUnpack(const QByteArray& /*password*/) {}
     // Every header from here to the end, passed over; the last header's
     // code (kEndOfArchive when all were read).
     virtual int listAll(std::vector<RarEntry>& entries) {

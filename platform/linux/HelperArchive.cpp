@@ -118,8 +118,27 @@ bool HelperArchive::launch(const QString& path, bool listOnly) {
     return true;
 }
 
+void HelperArchive::prepareToUnpack(const QByteArray& password) {
+    if (holdAsked_ || socket_ < 0 || headerComing_)
+        return;
+    holdAsked_ = send("hold " + password.toHex());
+}
+
+bool HelperArchive::settle() {
+    // Its answer comes after the list asked before it.
+    while (holdAsked_ && !listAsked_) {
+        const std::optional<QByteArray> answer = receive();
+        if (!answer) {
+            stop(true);
+            return false;
+        }
+        holdAsked_ = !answer->startsWith("held ");
+    }
+    return true;
+}
+
 int HelperArchive::listAll(std::vector<RarEntry>& entries) {
-    if (socket_ < 0)
+    if (socket_ < 0 || !settle())
         return kBadArchive;
     // A header sent unasked is read, its entry not passed over yet.
     if (headerComing_)
@@ -162,7 +181,7 @@ int HelperArchive::opened() {
 }
 
 int HelperArchive::rewind() {
-    if (socket_ < 0)
+    if (socket_ < 0 || !settle())
         return start(path_, listOnly_);
     // The next header the helper sent unasked is of no use now.
     if (headerComing_ && !receive()) {
@@ -178,7 +197,7 @@ int HelperArchive::rewind() {
 }
 
 int HelperArchive::readHeader(RarEntry& entry) {
-    if (socket_ < 0)
+    if (socket_ < 0 || !settle())
         return kBadArchive;
     // After an entry is unpacked the next header comes unasked.
     const bool asked = headerComing_ || send("next");
@@ -200,7 +219,7 @@ int HelperArchive::readHeader(RarEntry& entry) {
 }
 
 int HelperArchive::extract(const QString& targetFolder) {
-    if (socket_ < 0)
+    if (socket_ < 0 || !settle())
         return kBadArchive;
     if (send("extract " + (password_.isEmpty() ? QByteArray() : password_.toHex()) + ' ' +
              targetFolder.toUtf8().toPercentEncoding())) {
@@ -237,7 +256,7 @@ int HelperArchive::extract(const QString& targetFolder) {
 }
 
 int HelperArchive::skip() {
-    if (socket_ < 0)
+    if (socket_ < 0 || !settle())
         return kBadArchive;
     const std::optional<QByteArray> answer = send("skip") ? receive() : std::nullopt;
     const QList<QByteArray> w = answer ? words(*answer, 2) : QList<QByteArray>();
@@ -302,6 +321,7 @@ void HelperArchive::stop(bool kill) {
     running_ = -1;
     launched_ = false;
     listAsked_ = false;
+    holdAsked_ = false;
     if (socket_ >= 0)
         ::close(socket_);
     socket_ = -1;

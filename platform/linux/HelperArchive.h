@@ -46,6 +46,9 @@ public:
     int extract(const QString& targetFolder) override;
     int skip() override;
     int listAll(std::vector<RarEntry>& entries) override;
+    // The helper unpacks the first entry into memory meanwhile: the key
+    // the password gives is ready when the unpacking starts.
+    void prepareToUnpack(const QByteArray& password) override;
     void close() override;
     void abort() override;
 
@@ -53,6 +56,9 @@ private:
     int start(const QString& path, bool listOnly);
     // The helper's "open" answer.
     int opened();
+    // Reads the answer to "hold" if it is still to come; false when the
+    // helper is gone.
+    bool settle();
     bool send(const QByteArray& line);
     // The next line, or none when the helper ended or stayed silent.
     std::optional<QByteArray> receive();
@@ -63,6 +69,7 @@ private:
     bool listOnly_ = false;
     bool launched_ = false;  // started, its "open" answer not read yet
     bool listAsked_ = false; // "list" sent at the start
+    bool holdAsked_ = false; // "hold" sent, its answer not read yet
     int silenceMs_ = 30000;
     pid_t pid_ = -1;
     std::atomic<pid_t> running_{-1}; // pid_, for abort from another thread

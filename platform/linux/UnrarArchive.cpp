@@ -40,11 +40,13 @@ UnrarArchive::~UnrarArchive() {
     close();
 }
 
-int UnrarArchive::callback(unsigned message, long self, long, long p2) {
+int UnrarArchive::callback(unsigned message, long self, long p1, long p2) {
     auto* rar = reinterpret_cast<UnrarArchive*>(self);
     switch (message) {
     case UCM_PROCESSDATA:
         rar->entryBytes_ += quint64(p2);
+        if (rar->capture_)
+            rar->capture_->append(reinterpret_cast<const char*>(p1), qsizetype(p2));
         if (rar->onData)
             rar->onData(rar->entryBytes_);
         return 1;
@@ -98,8 +100,12 @@ int UnrarArchive::readHeader(RarEntry& entry) {
     linkTarget.back() = 0;
     // Unix and the systems of its family keep the file's mode as attributes.
     header_ = {QString::fromWCharArray(header.FileNameW).replace(u'\\', u'/'),
-               header.HostOS == 3 || header.HostOS == 5, header.FileAttr, header.RedirType,
-               QString::fromWCharArray(linkTarget.data())};
+               header.HostOS == 3 || header.HostOS == 5,
+               header.FileAttr,
+               header.RedirType,
+               QString::fromWCharArray(linkTarget.data()),
+               (header.Flags & RHDF_DIRECTORY) != 0,
+               (quint64(header.UnpSizeHigh) << 32) | header.UnpSize};
     entry.name = header_.name;
     entry.flags = header.Flags;
     entry.packedSize = (quint64(header.PackSizeHigh) << 32) | header.PackSize;
@@ -177,6 +183,35 @@ int UnrarArchive::extract(const QString& targetFolder) {
     return result;
 }
 
+bool UnrarArchive::hold(quint64 maxBytes) {
+    if (!handle_ || header_.link != 0 || header_.directory || header_.size > maxBytes)
+        return false;
+    Held held;
+    held.data.reserve(qsizetype(header_.size));
+    entryBytes_ = 0;
+    capture_ = &held.data;
+    held.code = RARProcessFileW(handle_, RAR_TEST, nullptr, nullptr);
+    capture_ = nullptr;
+    held_ = std::move(held);
+    return true;
+}
+
+int UnrarArchive::writeHeld(const QString& targetFolder) {
+    Held held = std::move(*held_);
+    held_.reset();
+    if (held.code != ERAR_SUCCESS)
+        return held.code;
+    if (!mayWrite(targetFolder))
+        return ERAR_ECREATE;
+    const QString path = targetFolder + u'/' + header_.name;
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return ERAR_ECREATE;
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return ERAR_ECREATE;
+    return f.write(held.data) == held.data.size() && f.flush() ? ERAR_SUCCESS : ERAR_EWRITE;
+}
+
 int UnrarArchive::skip() {
     if (!handle_)
         return ERAR_BAD_ARCHIVE;
@@ -184,6 +219,7 @@ int UnrarArchive::skip() {
 }
 
 void UnrarArchive::close() {
+    held_.reset();
     if (handle_)
         RARCloseArchive(handle_);
     handle_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace vellora::platform {
@@ -29,6 +30,16 @@ public:
     int skip() override;
     void close() override;
 
+    // Unpacks the entry last read into memory, writing nothing: a plain file
+    // of up to maxBytes. The key the password gives is then known to the
+    // archive, which costs the first entry of an encrypted pack most of its
+    // time. False when it was not taken (too large, a link, a folder).
+    bool hold(quint64 maxBytes);
+    bool holding() const { return held_.has_value(); }
+    // The held entry's result; writes it below the folder as extract would.
+    int writeHeld(const QString& targetFolder);
+    void dropHeld() { held_.reset(); }
+
     // Whether the entry last read may be written below the folder: not when
     // its name or its link leads out of it, nor a device or a pipe.
     bool mayWrite(const QString& target) const;
@@ -46,7 +57,15 @@ private:
         quint32 attributes = 0;
         unsigned link = 0; // the library's kind of link; 0 for none
         QString linkTarget;
+        bool directory = false;
+        quint64 size = 0;
     } header_;
+    struct Held {
+        int code = 0;
+        QByteArray data;
+    };
+    std::optional<Held> held_;
+    QByteArray* capture_ = nullptr; // while an entry is held
     QString comment_;
     bool commentComplete_ = false;
     bool solid_ = false;

@@ -13,6 +13,11 @@
 //   reopen list|extract        -> "open ..." as at the start
 //   list                       -> an "entry ..." line for every header left,
 //                                 each passed over, the last with a code
+//   hold PASSWORD              -> opens the archive to unpack and unpacks its
+//                                 first entry into memory ("held CODE"): the
+//                                 password's key is then ready. The next
+//                                 "reopen extract" keeps it, "next" gives its
+//                                 header, and "extract" writes it
 // Texts are percent-encoded UTF-8, the password hex; each answer line is
 // flushed at once. End of input ends the program.
 #include "platform/linux/UnrarArchive.h"
@@ -28,6 +33,7 @@
 #include <string>
 #include <sys/prctl.h>
 #include <unistd.h>
+#include <utility>
 
 using vellora::platform::RarEntry;
 using vellora::platform::UnrarArchive;
@@ -83,8 +89,10 @@ int main(int argc, char** argv) {
             say("data " + QByteArray::number(share));
         }
     };
+    // A header read ahead by "hold", not given yet.
+    int aheadCode = -1;
     const auto next = [&] {
-        const int code = rar.readHeader(entry);
+        const int code = aheadCode >= 0 ? std::exchange(aheadCode, -1) : rar.readHeader(entry);
         told = 0;
         packed = entry.packedSize;
         unpacked = entry.unpackedSize;
@@ -101,14 +109,33 @@ int main(int argc, char** argv) {
         } else if (command == "extract" && words.size() == 3) {
             rar.setPassword(QByteArray::fromHex(words[1]));
             const QString target = QString::fromUtf8(QByteArray::fromPercentEncoding(words[2]));
-            say("done " + QByteArray::number(rar.extract(target)));
+            say("done " +
+                QByteArray::number(rar.holding() ? rar.writeHeld(target) : rar.extract(target)));
             // The reader asks for the next entry after every one: it is on
             // its way before it is asked for.
             next();
         } else if (command == "reopen" && words.size() == 2) {
             const bool list = words[1] == "list";
+            if (!list && aheadCode >= 0) {
+                opened(0);
+                continue;
+            }
+            aheadCode = -1;
             if (opened(list ? rar.openToList(archive) : rar.open(archive)) != 0)
                 return 0;
+        } else if (command == "hold" && words.size() == 2) {
+            // Half a megabyte holds an issue's Engine.ini many times over.
+            constexpr quint64 kHeldBytes = 512 * 1024;
+            int code = rar.open(archive);
+            if (code == 0 && (code = rar.readHeader(entry)) == 0) {
+                aheadCode = 0;
+                rar.setPassword(QByteArray::fromHex(words[1]));
+                // Nobody waits on its progress.
+                const auto progress = std::exchange(rar.onData, nullptr);
+                rar.hold(kHeldBytes);
+                rar.onData = progress;
+            }
+            say("held " + QByteArray::number(code));
         } else if (command == "list") {
             while (next() == 0)
                 if (const int skipped = rar.skip(); skipped != 0) {
@@ -116,7 +143,7 @@ int main(int argc, char** argv) {
                     break;
                 }
         } else if (command == "skip") {
-            say("done " + QByteArray::number(rar.skip()));
+            say("done " + QByteArray::number(rar.holding() ? (rar.dropHeld(), 0) : rar.skip()));
             next();
         } else {
             say("error unknown command");
