@@ -22,6 +22,10 @@ double startMs(const QString& program, const QStringList& args) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("VELLORA_EXIT_AFTER_FIRST_FRAME", "1");
+    // Both the reader and the floor open the sound device; no sound card
+    // makes either wait on it.
+    if (!env.contains("SDL_AUDIODRIVER"))
+        env.insert("SDL_AUDIODRIVER", "dummy");
     if (!env.contains("DISPLAY"))
         env.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(env);
@@ -40,23 +44,29 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// The two programs run in turns, so that a busy moment of the machine
-// weighs on both alike.
+// The programs run in turns, so that a busy moment of the machine weighs on
+// all alike. The reader opens the sound device and starts its music before
+// its first frame; the floor that does the same through the same libraries
+// is what it is measured against.
 void startupFigures() {
     const int runs = 21;
     const QStringList readerArgs = {"--issue", VELLORA_DEMO_DIR, "/develope"};
-    std::vector<double> bare, reader;
+    const QStringList module = {VELLORA_DEMO_DIR "/Sounds/Hudba_1.dmm"};
+    std::vector<double> bare, floor, reader;
     startMs(VELLORA_BARE_WINDOW, {});
+    startMs(VELLORA_SOUND_WINDOW, module);
     startMs(VELLORA_READER, readerArgs);
     for (int i = 0; i < runs; ++i) {
         bare.push_back(startMs(VELLORA_BARE_WINDOW, {}));
+        floor.push_back(startMs(VELLORA_SOUND_WINDOW, module));
         reader.push_back(startMs(VELLORA_READER, readerArgs));
     }
-    const double b = median(bare);
-    const double r = median(reader);
-    std::printf("start to first frame (median of %d, %s): reader %.1f ms, bare Qt window %.1f ms, "
-                "ratio %.2f (goal <= 1.50)\n",
-                runs, qEnvironmentVariableIsSet("DISPLAY") ? "X server" : "offscreen", r, b, r / b);
+    const double b = median(bare), f = median(floor), r = median(reader);
+    std::printf("start to first frame (median of %d, %s): reader %.1f ms; bare Qt window %.1f ms, "
+                "ratio %.2f; the window with the sound device and a module started %.1f ms, "
+                "ratio %.2f (goal <= 1.30)\n",
+                runs, qEnvironmentVariableIsSet("DISPLAY") ? "X server" : "offscreen", r, b, r / b,
+                f, r / f);
 }
 
 // A 10 KB Engine.ini, the key asked for at its end.
