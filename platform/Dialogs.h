@@ -26,8 +26,9 @@ public:
     virtual MsgAnswer messageBox(const QString& text, const QString& caption, MsgIcon icon,
                                  MsgButtons buttons) = 0;
 
-    // Closes every box still open as if the reader had pressed Esc: the
-    // reader is ending and no question may keep it alive.
+    // Closes every box still open as if the reader had pressed Esc, and
+    // answers every later one so without showing it: the reader is ending
+    // and no question may keep it alive.
     virtual void dismissAll() {}
     // A folder chosen by the reader, starting in start, with the recent
     // ones offered beside; empty when the reader cancels.

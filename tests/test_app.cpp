@@ -191,12 +191,16 @@ TEST(ScreenScale, BoxesAndTooltipsGrowWithTheScreen) {
     platform::setInterfaceScale(1.0);
 }
 
-TEST(LinuxDialogs, DismissAllAnswersAnOpenQuestionAsEsc) {
+TEST(LinuxDialogs, DismissAllAnswersAnOpenQuestionAndEveryLaterOneAsEsc) {
     platform::LinuxDialogs dialogs;
     QTimer::singleShot(50, [&dialogs] { dialogs.dismissAll(); });
     EXPECT_EQ(dialogs.messageBox("Opravdu?", "Ukončení", platform::MsgIcon::Question,
                                  platform::MsgButtons::YesNo),
               platform::MsgAnswer::No);
+    // Asked after: answered at once. Shown, it would wait here for ever.
+    EXPECT_EQ(dialogs.messageBox("Videosoubor nelze nalézt", "Soubor neexistuje",
+                                 platform::MsgIcon::Error, platform::MsgButtons::OkCancel),
+              platform::MsgAnswer::Cancel);
 }
 
 TEST(Friday13, EnglishOrCzechWeekdayOnTheThirteenth) {

@@ -158,6 +158,10 @@ QString LinuxDialogs::chooseFolder(const QString& title, const QString& start,
 }
 
 int LinuxDialogs::exec(QDialog& dialog) {
+    // A box that comes while the reader ends, e.g. from a file given up on
+    // when the unpacking stopped, would hold the ending.
+    if (ending_)
+        return QDialog::Rejected;
     // Kept while it runs, so dismissAll can end it.
     open_.emplace_back(&dialog);
     const int result = dialog.exec();
@@ -171,6 +175,7 @@ QString LinuxDialogs::chosenFile(QFileDialog& dialog) {
 }
 
 void LinuxDialogs::dismissAll() {
+    ending_ = true;
     for (const auto& box : open_)
         if (box)
             box->reject();

@@ -29,6 +29,7 @@ private:
     int exec(QDialog& dialog);
     QString chosenFile(QFileDialog& dialog);
     std::vector<QPointer<QDialog>> open_;
+    bool ending_ = false; // dismissAll was called
 };
 
 // Message boxes for the command-line tools: the text goes to standard error
