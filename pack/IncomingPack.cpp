@@ -20,8 +20,8 @@ QString keyOf(QString name) {
     name.replace(u'\\', u'/');
     const bool folder = name.endsWith(u'/');
     name = QDir::cleanPath(name);
-    while (name.startsWith(u'/') || name.startsWith(u"./"))
-        name.remove(0, name.startsWith(u'/') ? 1 : 2);
+    while (name.startsWith(u'/'))
+        name.remove(0, 1);
     if (name == u".")
         name.clear();
     name = name.toCaseFolded();
@@ -209,18 +209,14 @@ void IncomingPack::finish(int index, int code) {
         QMetaObject::invokeMethod(
             &gui_,
             [this] {
-                QStringList names;
-                std::vector<int> codes;
+                std::pair<QStringList, std::vector<int>> failed;
                 {
                     const std::lock_guard lock(mutex_);
-                    for (const int i : untold_) {
-                        names << entries_[std::size_t(i)].header.name;
-                        codes.push_back(entries_[std::size_t(i)].code);
-                    }
+                    failed = untold();
                     untold_.clear();
                 }
-                if (!names.isEmpty() && onFailed)
-                    onFailed(names, codes);
+                if (!failed.first.isEmpty() && onFailed)
+                    onFailed(failed.first, failed.second);
             },
             Qt::QueuedConnection);
     }
@@ -270,15 +266,6 @@ bool IncomingPack::coming(const std::vector<int>& indices) const {
     return !stopping_ && std::any_of(indices.begin(), indices.end(), [&](int i) {
         return entries_[std::size_t(i)].state == Coming;
     });
-}
-
-void IncomingPack::bringForward(const QStringList& relatives) {
-    const std::lock_guard lock(mutex_);
-    for (const QString& r : relatives)
-        for (const int i : matching(r))
-            if (entries_[std::size_t(i)].state == Coming)
-                wanted_.push_back(i);
-    changed_.notify_all();
 }
 
 void IncomingPack::waitOnGui(const std::function<bool()>& done) {
@@ -397,6 +384,10 @@ void IncomingPack::tellFailures() {
 
 std::pair<QStringList, std::vector<int>> IncomingPack::failures() const {
     const std::lock_guard lock(mutex_);
+    return untold();
+}
+
+std::pair<QStringList, std::vector<int>> IncomingPack::untold() const {
     std::pair<QStringList, std::vector<int>> f;
     for (const int i : untold_) {
         f.first << entries_[std::size_t(i)].header.name;

@@ -41,10 +41,8 @@ public:
     // The GUI waits for an entry (true) and goes on (false).
     std::function<void(bool)> onWaiting;
 
-    // Puts these files (relative names; a name ending in "/" is a folder)
-    // before every other entry still to come.
-    void bringForward(const QStringList& relatives);
-    // Waits on the GUI thread until these files are out or failed, telling
+    // Waits on the GUI thread until these files (relative names; a name
+    // ending in "/" is a folder) are out or failed, telling
     // the packed bytes of them out in percent; false when unpacking stopped
     // first.
     bool awaitAll(const QStringList& relatives, const std::function<void(int)>& gauge);
@@ -81,6 +79,7 @@ private:
     std::vector<int> matching(const QString& relative) const; // under the lock
     bool coming(const std::vector<int>& indices) const;       // under the lock
     void waitOnGui(const std::function<bool()>& done);
+    std::pair<QStringList, std::vector<int>> untold() const; // under the lock
 
     platform::RarArchive& rar_;
     const QString pack_, target_;

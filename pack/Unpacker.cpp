@@ -295,13 +295,11 @@ bool Unpacker::startPack(const QString& archive, const QString& target,
             return 0;
         });
     }
-    const int opened = listing.opened;
-    const int listEnd = listing.end;
     std::vector<platform::RarEntry>& entries = listing.entries;
-    if (opened != 0 || ending_) {
+    if (listing.opened != 0 || ending_) {
         reader.close();
-        if (opened != 0 && !ending_)
-            ArchiveOpenError(opened, archive);
+        if (listing.opened != 0 && !ending_)
+            ArchiveOpenError(listing.opened, archive);
         return false;
     }
     // Every file of the pack is encrypted with its password; one that is
@@ -323,13 +321,10 @@ bool Unpacker::startPack(const QString& archive, const QString& target,
     }
     // Where the headers stopped reading short of the end: nothing after it
     // comes out.
-    QString damage;
-    if (listEnd != 0 && listEnd != Rar::kEndOfArchive)
-        damage = QStringLiteral("Archív %1 je %2 poškozen: %3.")
-                     .arg(config::namePart(archive),
-                          entries.empty() ? QStringLiteral("hned na začátku")
-                                          : QStringLiteral("za souborem ") + entries.back().name,
-                          ArchiveProcessError(listEnd));
+    const QString damage =
+        listing.end != 0 && listing.end != Rar::kEndOfArchive
+            ? damagedAfter(archive, entries.empty() ? QString() : entries.back().name, listing.end)
+            : QString();
 
     // Without an archive of its own the pack comes out whole before the
     // start goes on.
@@ -375,15 +370,26 @@ bool Unpacker::startPack(const QString& archive, const QString& target,
     return true;
 }
 
+QString Unpacker::entryFailed(const QString& archive, const QString& entry, int code) const {
+    return QStringLiteral("Soubor %1 z archívu %2 nelze rozbalit: %3.")
+        .arg(entry, config::namePart(archive), ArchiveProcessError(code));
+}
+
+QString Unpacker::damagedAfter(const QString& archive, const QString& lastGood, int code) const {
+    return QStringLiteral("Archív %1 je %2 poškozen: %3.")
+        .arg(config::namePart(archive),
+             lastGood.isEmpty() ? QStringLiteral("hned na začátku")
+                                : QStringLiteral("za souborem ") + lastGood,
+             ArchiveProcessError(code));
+}
+
 void Unpacker::tellFailed(const QString& archive, const QStringList& names,
                           const std::vector<int>& codes, const QString& more) {
     QStringList lines;
     // A damaged pack may fail hundreds: the first few name it well enough.
     constexpr int kNamed = 10;
     for (int i = 0; i < std::min<int>(int(names.size()), kNamed); ++i)
-        lines << QStringLiteral("Soubor %1 z archívu %2 nelze rozbalit: %3.")
-                     .arg(names[i], config::namePart(archive),
-                          ArchiveProcessError(codes[std::size_t(i)]));
+        lines << entryFailed(archive, names[i], codes[std::size_t(i)]);
     if (names.size() > kNamed)
         lines << QStringLiteral("… a dalších %1 souborů.").arg(names.size() - kNamed);
     if (!more.isEmpty())
@@ -448,14 +454,9 @@ bool Unpacker::extract(const QString& archive, const QString& target) {
     // A pass that stopped short is said so, never reported as done.
     QString why;
     if (stoppedBy != 0 && !stoppedAt.isEmpty())
-        why = QStringLiteral("Soubor %1 z archívu %2 nelze rozbalit: %3.")
-                  .arg(stoppedAt, config::namePart(archive), ArchiveProcessError(stoppedBy));
+        why = entryFailed(archive, stoppedAt, stoppedBy);
     else if (stoppedBy != 0)
-        why = QStringLiteral("Archív %1 je %2 poškozen: %3.")
-                  .arg(config::namePart(archive),
-                       lastDone.isEmpty() ? QStringLiteral("hned na začátku")
-                                          : QStringLiteral("za souborem ") + lastDone,
-                       ArchiveProcessError(stoppedBy));
+        why = damagedAfter(archive, lastDone, stoppedBy);
     if (!why.isEmpty()) {
         dialogs_.messageBox(QStringLiteral("Dekomprimace nebyla dokončena !\r\n\r\n") + why,
                             QStringLiteral("Dekomprimátor"), platform::MsgIcon::Error,

@@ -104,6 +104,10 @@ private:
     bool startPack(const QString& archive, const QString& target,
                    const std::function<void(int)>& gauge);
     bool extract(const QString& archive, const QString& target);
+    // "Soubor … nelze rozbalit" and "Archív … je … poškozen", as every
+    // unpacking tells them.
+    QString entryFailed(const QString& archive, const QString& entry, int code) const;
+    QString damagedAfter(const QString& archive, const QString& lastGood, int code) const;
     // The entries of the data pack that did not come out, in one message.
     void tellFailed(const QString& archive, const QStringList& names, const std::vector<int>& codes,
                     const QString& more = {});

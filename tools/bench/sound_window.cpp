@@ -4,11 +4,9 @@
 // a music module through libopenmpt, as the reader does before its first
 // frame, and ends at its first paint.
 //   vellora-sound-window MODULE
-#include <QApplication>
+#include "tools/bench/BareWindow.h"
+
 #include <QFile>
-#include <QPainter>
-#include <QScreen>
-#include <QWidget>
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <cstdio>
@@ -16,14 +14,6 @@
 #include <libopenmpt/libopenmpt.h>
 
 namespace {
-
-class Bare : public QWidget {
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), Qt::black);
-        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    }
-};
 
 void play(void* module, Uint8* stream, int bytes) {
     openmpt_module_read_interleaved_stereo(static_cast<openmpt_module*>(module), 44100,
@@ -45,11 +35,8 @@ int main(int argc, char** argv) {
         if (module)
             Mix_HookMusic(play, module);
     }
-    Bare w;
-    if (QScreen* screen = w.screen())
-        w.setGeometry(screen->geometry());
-    w.showFullScreen();
-    const int status = QApplication::exec();
+    vellora::bench::BareWindow w;
+    const int status = w.run();
     // Closing the device waits for its thread's next period: the floor
     // stops at its frame, not at a sound library's shutdown.
     std::fflush(nullptr);
