@@ -311,8 +311,9 @@ void IncomingPack::await(const QString& relative) {
             const std::lock_guard lock(mutex_);
             return !coming(indices);
         });
-    // A file that failed to come out says so when it is opened, once.
-    if (relative.endsWith(u'/') || indices.size() != 1)
+    // A file that failed to come out says so when the reader opens it,
+    // once; not when another thread (the search's index) reads it.
+    if (relative.endsWith(u'/') || indices.size() != 1 || QThread::currentThread() != gui_.thread())
         return;
     Entry* failed = nullptr;
     {

@@ -152,7 +152,7 @@ Unpacker::Listing Unpacker::list(const QString& archive) {
     return l;
 }
 
-int Unpacker::besideGui(const std::function<int()>& step) {
+int Unpacker::besideGui(const std::function<int()>& step, platform::RarArchive* archive) {
     auto* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread())
         return step();
@@ -163,7 +163,8 @@ int Unpacker::besideGui(const std::function<int()>& step) {
     // The step's loop lets no key through: the desktop keeps its keyboard
     // meanwhile.
     desktop_.inputPaused(true);
-    const std::optional<int> result = steps_->run(step, [this] { rar_.abort(); });
+    platform::RarArchive& working = archive ? *archive : rar_;
+    const std::optional<int> result = steps_->run(step, [&working] { working.abort(); });
     desktop_.inputPaused(false);
     if (!result) {
         // The reader is ending (a signal, a logout): no further step runs.
@@ -290,10 +291,12 @@ bool Unpacker::startPack(const QString& archive, const QString& target,
     } else {
         if (prepared_.valid())
             prepared_.get();
-        besideGui([&] {
-            listing = list(archive);
-            return 0;
-        });
+        besideGui(
+            [&] {
+                listing = list(archive);
+                return 0;
+            },
+            &reader);
     }
     std::vector<platform::RarEntry>& entries = listing.entries;
     if (listing.opened != 0 || ending_) {

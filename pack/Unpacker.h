@@ -91,7 +91,8 @@ public:
 
 private:
     class StepThread;
-    int besideGui(const std::function<int()>& step);
+    // A step cut short is cut short on the archive it works on.
+    int besideGui(const std::function<int()>& step, platform::RarArchive* archive = nullptr);
     // The data pack's headers, as listed by the archive that unpacks it.
     struct Listing {
         int opened = 0;

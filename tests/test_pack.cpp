@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace vellora;
@@ -433,6 +434,11 @@ TEST(DataPack, ADamagedLateEntryIsToldWhenItFailsAndWhenItIsOpened) {
     Shipped s({"Texts/uvod.txt"});
     ASSERT_TRUE(s.in.startUp(pack, s.issue.TempDir()));
     EXPECT_EQ(content(s.issue.dataFile("Texts", "uvod.txt")), QByteArray("úvod"));
+    // Read first by another thread, as the search's index reads texts: the
+    // reader has not opened it, and no box may come from that thread.
+    std::thread([&s] { s.issue.dataFile("Videos", "pozde.avi"); }).join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s.told("pozde.avi").size(), 1) << "told by the thread that read it";
     const QString late = s.issue.dataFile("Videos", "pozde.avi");
     QCoreApplication::processEvents();
     // Told when it failed (with the start's warning when it failed that
