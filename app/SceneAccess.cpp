@@ -7,16 +7,18 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
+#include <climits>
 
 namespace vellora::app {
 
 namespace {
 
-SceneAccess* theAccess = nullptr;
-
-constexpr int kFirstItem = 100, kFirstLink = 1000;
+// The reader's one navigation screen, for Qt's accessibility factory.
+SceneAccess* screenAccess = nullptr;
 
 QRect onScreen(SceneAccess& access, const QRect& scene) {
     screen::SceneView* view = access.form().view();
@@ -27,6 +29,23 @@ QRect onScreen(SceneAccess& access, const QRect& scene) {
 QPoint inScene(SceneAccess& access, QPoint global) {
     screen::SceneView* view = access.form().view();
     return view->toScene(view->mapFromGlobal(global));
+}
+
+article::ReadingText::Unit unitOf(QAccessible::TextBoundaryType type) {
+    switch (type) {
+    case QAccessible::CharBoundary:
+        return article::ReadingText::Character;
+    case QAccessible::WordBoundary:
+        return article::ReadingText::Word;
+    case QAccessible::SentenceBoundary:
+        return article::ReadingText::Sentence;
+    case QAccessible::LineBoundary:
+    case QAccessible::ParagraphBoundary:
+        return article::ReadingText::Line;
+    case QAccessible::NoBoundary:
+        break;
+    }
+    return article::ReadingText::Whole;
 }
 
 // A part of the navigation screen that is no widget: a leaf under the
@@ -54,6 +73,11 @@ class TargetAccessible : public SceneChild, public QAccessibleActionInterface {
 public:
     TargetAccessible(SceneAccess& access, int slot) : SceneChild(access), slot_(slot) {}
     bool isValid() const override { return target().has_value(); }
+    QAccessibleInterface* parent() const override {
+        if (access_ && slot_ >= SceneAccess::kFirstLink)
+            return access_->child(SceneAccess::kArticle);
+        return SceneChild::parent();
+    }
     QString text(QAccessible::Text t) const override {
         const auto target = this->target();
         return target && t == QAccessible::Name ? target->name : QString();
@@ -63,15 +87,16 @@ public:
         return target ? onScreen(*access_, target->rect) : QRect();
     }
     QAccessible::Role role() const override {
-        const auto target = this->target();
-        return target && target->kind == SceneTarget::Link ? QAccessible::Link
-                                                           : QAccessible::Button;
+        return slot_ >= SceneAccess::kFirstLink ? QAccessible::Link : QAccessible::Button;
     }
     QAccessible::State state() const override {
         QAccessible::State s;
         s.focusable = true;
-        s.focused = access_ && access_->focused() == slot_;
+        s.focused = access_ && access_->hasFocus(slot_);
         s.invisible = !isValid();
+        // The rubric whose article is on show.
+        s.selectable = slot_ < SceneAccess::kFirstItem;
+        s.selected = access_ && access_->isCurrent(slot_);
         return s;
     }
     void* interface_cast(QAccessible::InterfaceType type) override {
@@ -99,7 +124,8 @@ private:
     int slot_;
 };
 
-// The article on show, read as a document.
+// The article on show, read as a document with a caret; its links are its
+// children, met in the order they are read.
 class ArticleAccessible : public SceneChild, public QAccessibleTextInterface {
 public:
     explicit ArticleAccessible(SceneAccess& access) : SceneChild(access) {}
@@ -109,7 +135,7 @@ public:
             return {};
         if (t == QAccessible::Name)
             return access_->articleName();
-        return t == QAccessible::Value ? access_->text() : QString();
+        return t == QAccessible::Value ? access_->reading().text() : QString();
     }
     QRect rect() const override {
         return access_ ? onScreen(*access_, access_->pageRect()) : QRect();
@@ -119,7 +145,28 @@ public:
         QAccessible::State s;
         s.readOnly = true;
         s.multiLine = true;
+        s.focusable = true;
+        s.focused = access_ && access_->hasFocus(SceneAccess::kArticle);
         return s;
+    }
+    int childCount() const override { return access_ ? int(access_->linkSlots().size()) : 0; }
+    QAccessibleInterface* child(int index) const override {
+        if (!access_ || index < 0)
+            return nullptr;
+        const std::vector<int> links = access_->linkSlots();
+        return index < int(links.size()) ? access_->child(links[std::size_t(index)]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (int i = 0; i < childCount(); ++i)
+            if (this->child(i) == child)
+                return i;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        for (int i = 0; i < childCount(); ++i)
+            if (QAccessibleInterface* c = child(i); c && c->rect().contains(x, y))
+                return c;
+        return nullptr;
     }
     void* interface_cast(QAccessible::InterfaceType type) override {
         return type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface*>(this)
@@ -131,16 +178,32 @@ public:
     void addSelection(int, int) override {}
     void removeSelection(int) override {}
     void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return cursor_; }
+    int cursorPosition() const override { return access_ ? access_->caret() : 0; }
     void setCursorPosition(int position) override {
-        cursor_ = position;
         if (access_)
-            access_->scrollToCharacter(position);
+            access_->setCaret(position);
     }
     QString text(int start, int end) const override {
-        return access_ ? access_->text().mid(start, end - start) : QString();
+        if (!access_)
+            return {};
+        const article::ReadingText& r = access_->reading();
+        const qint64 from = std::clamp<qint64>(start, 0, r.size());
+        const qint64 to = end < 0 ? r.size() : std::clamp<qint64>(end, from, r.size());
+        return r.text().mid(from, to - from);
     }
-    int characterCount() const override { return access_ ? int(access_->text().size()) : 0; }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                         int* end) const override {
+        return answer(offset, type, &article::ReadingText::at, start, end);
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                             int* end) const override {
+        return answer(offset, type, &article::ReadingText::before, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start,
+                            int* end) const override {
+        return answer(offset, type, &article::ReadingText::after, start, end);
+    }
+    int characterCount() const override { return access_ ? access_->reading().size() : 0; }
     QRect characterRect(int offset) const override {
         return access_ ? onScreen(*access_, access_->characterRect(offset)) : QRect();
     }
@@ -158,27 +221,46 @@ public:
     }
 
 private:
-    int cursor_ = 0;
+    using Ask =
+        article::ReadingText::Span (article::ReadingText::*)(int, article::ReadingText::Unit) const;
+    QString answer(int offset, QAccessible::TextBoundaryType type, Ask ask, int* start,
+                   int* end) const {
+        *start = *end = 0;
+        if (!access_)
+            return {};
+        const article::ReadingText& r = access_->reading();
+        // -1 asks about the caret, as the text interface has it.
+        const auto span = (r.*ask)(offset == -1 ? access_->caret() : offset, unitOf(type));
+        *start = span.start;
+        *end = span.end;
+        return r.slice(span);
+    }
 };
 
-// The navigation screen: the article and the things to choose.
+// The navigation screen: the things to choose and the article.
 class SceneViewAccessible : public QAccessibleWidget {
 public:
     explicit SceneViewAccessible(QWidget* view) : QAccessibleWidget(view, QAccessible::Pane) {}
-    int childCount() const override { return theAccess ? int(theAccess->targets().size()) + 1 : 0; }
+    std::vector<int> choices() const {
+        std::vector<int> all;
+        if (screenAccess)
+            for (const SceneTarget& t : screenAccess->targets())
+                if (t.kind != SceneTarget::Link)
+                    all.push_back(t.slot);
+        return all;
+    }
+    int childCount() const override { return int(choices().size()); }
     QAccessibleInterface* child(int index) const override {
-        if (!theAccess || index < 0)
+        const std::vector<int> all = choices();
+        if (!screenAccess || index < 0 || index >= int(all.size()))
             return nullptr;
-        if (index == 0)
-            return theAccess->child(0);
-        const std::vector<SceneTarget> all = theAccess->targets();
-        return index <= int(all.size()) ? theAccess->child(all[std::size_t(index - 1)].slot)
-                                        : nullptr;
+        return screenAccess->child(all[std::size_t(index)]);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
-        for (int i = 0; i < childCount(); ++i)
-            if (this->child(i) == child)
-                return i;
+        const std::vector<int> all = choices();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (screenAccess->child(all[i]) == child)
+                return int(i);
         return -1;
     }
     QAccessibleInterface* childAt(int x, int y) const override {
@@ -194,8 +276,8 @@ public:
 };
 
 QAccessibleInterface* sceneFactory(const QString&, QObject* object) {
-    if (theAccess && object == theAccess->form().view())
-        return new SceneViewAccessible(theAccess->form().view());
+    if (screenAccess && object == screenAccess->form().view())
+        return new SceneViewAccessible(screenAccess->form().view());
     return nullptr;
 }
 
@@ -204,19 +286,21 @@ QAccessibleInterface* sceneFactory(const QString&, QObject* object) {
 struct SceneAccess::Rows {
     quint64 generation = ~0ull;
     std::vector<article::PageList::TextRow> rows;
-    std::vector<int> starts; // offset of each row in the text
-    QString text;
+    article::ReadingText reading;
 };
 
 SceneAccess::SceneAccess(TForm1& form) : form_(form) {
-    theAccess = this;
+    screenAccess = this;
+    // The screen taking the keyboard back (a window closed over it) tells
+    // what has the focus on it.
+    form_.installEventFilter(this);
 }
 
 SceneAccess::~SceneAccess() {
     for (const unsigned id : std::as_const(children_))
         QAccessible::deleteAccessibleInterface(id);
-    if (theAccess == this)
-        theAccess = nullptr;
+    if (screenAccess == this)
+        screenAccess = nullptr;
 }
 
 void installSceneAccessibility() {
@@ -239,6 +323,44 @@ QString SceneAccess::articleName() const {
     return current.isEmpty() ? QString() : title(current);
 }
 
+bool SceneAccess::isCurrent(int slot) const {
+    navigation::Navigation& nav = form_.navigation();
+    if (slot < 1 || slot > nav.PocetRubrik)
+        return false;
+    const QString shown = form_.engine().history().CurrentArticle;
+    return !shown.isEmpty() &&
+           nav.Rubriky[std::size_t(slot - 1)].Clanek.compare(shown, Qt::CaseInsensitive) == 0;
+}
+
+QString SceneAccess::linkName(int n) const {
+    const article::TLink& link = form_.engine().links().Links[std::size_t(n)];
+    if (!link.picture && !link.Shown.trimmed().isEmpty())
+        return link.Shown.trimmed();
+    // A picture is read as what it leads to, named as a person would.
+    const QString kind = config::asciiUpper(link.Kind);
+    const QString& first = link.Targets[0];
+    const auto caption = [this](const QString& picture) {
+        const QString c = form_.issue().ini(QStringLiteral("Pictures"), picture);
+        return c.isEmpty() ? picture : c;
+    };
+    if (kind == u"CLANEK")
+        return QStringLiteral("Článek: %1").arg(title(first));
+    if (kind == u"PICFS") {
+        const bool one = link.Targets[1].isEmpty();
+        return QStringLiteral("%1: %2").arg(
+            one ? QStringLiteral("Obrázek") : QStringLiteral("Obrázky"), caption(first));
+    }
+    if (kind == u"VIDEO")
+        return QStringLiteral("Video: %1").arg(first);
+    if (kind == u"ZVUK")
+        return QStringLiteral("Zvuk: %1").arg(first);
+    if (kind == u"ARCHIV")
+        return QStringLiteral("Archiv: %1").arg(first);
+    if (kind == u"WEB")
+        return QStringLiteral("Stránka: %1").arg(first);
+    return link.picture ? QStringLiteral("Obrázek: %1").arg(caption(link.Shown)) : first;
+}
+
 QPoint SceneAccess::pageOrigin() const {
     const QRect panel = form_.Panel1().rect;
     return {panel.left() - 4, panel.top() + form_.engine().scroll().TxtImageTop};
@@ -248,6 +370,17 @@ QRect SceneAccess::linkRect(int n) const {
     const article::TLink& link = form_.engine().links().Links[std::size_t(n)];
     return QRect(link.Left, link.Top, link.Right - link.Left, link.Bottom - link.Top)
         .translated(pageOrigin());
+}
+
+std::vector<int> SceneAccess::linkSlots() const {
+    std::vector<int> found;
+    if (!form_.Panel1().visible)
+        return found;
+    const auto& links = form_.engine().links().Links;
+    for (std::size_t n = 0; n < links.size(); ++n)
+        if (links[n].Used)
+            found.push_back(kFirstLink + int(n));
+    return found;
 }
 
 std::vector<SceneTarget> SceneAccess::targets() const {
@@ -282,17 +415,12 @@ std::vector<SceneTarget> SceneAccess::targets() const {
                                c->onClick();
                        }});
     }
-    if (form_.Panel1().visible) {
-        const auto& links = form_.engine().links().Links;
-        for (std::size_t n = 0; n < links.size(); ++n) {
-            const article::TLink& link = links[n];
-            if (!link.Used)
-                continue;
-            const QString name = link.picture || link.Shown.trimmed().isEmpty()
-                                     ? QStringLiteral("%1 %2").arg(link.Kind, link.Targets[0])
-                                     : link.Shown.trimmed();
-            all.push_back({SceneTarget::Link, kFirstLink + int(n), name, linkRect(int(n)),
-                           [this, n] { form_.engine().followLink(int(n)); }});
+    if (form_.Panel1().visible && !form_.engine().history().CurrentArticle.isEmpty()) {
+        all.push_back({SceneTarget::Article, kArticle, articleName(), pageRect(), [] {}});
+        for (const int slot : linkSlots()) {
+            const int n = slot - kFirstLink;
+            all.push_back({SceneTarget::Link, slot, linkName(n), linkRect(n),
+                           [this, n] { form_.engine().followLink(n); }});
         }
     }
     return all;
@@ -303,6 +431,14 @@ std::optional<SceneTarget> SceneAccess::target(int slot) const {
         if (t.slot == slot)
             return std::move(t);
     return std::nullopt;
+}
+
+bool SceneAccess::hasFocus(int slot) const {
+    if (slot != focused_ || !form_.isActiveWindow())
+        return false;
+    // The screen takes keys as a window, with no widget of it focused.
+    const QWidget* f = QApplication::focusWidget();
+    return !f || f == &form_ || f == form_.view();
 }
 
 void SceneAccess::step(bool forward) {
@@ -340,10 +476,7 @@ void SceneAccess::step(bool forward) {
             form_.engine().scrollBy(-(link.bottom() - panel.bottom() + 20));
     }
     showFocus();
-    if (QAccessible::isActive()) {
-        QAccessibleEvent event(child(focused_), QAccessible::Focus);
-        QAccessible::updateAccessibility(&event);
-    }
+    tellFocus();
 }
 
 bool SceneAccess::press() {
@@ -365,6 +498,30 @@ void SceneAccess::showFocus() {
     }
 }
 
+void SceneAccess::tellFocus() {
+    if (!QAccessible::isActive() || !hasFocus(focused_) || !target(focused_))
+        return;
+    QAccessibleEvent event(child(focused_), QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
+}
+
+bool SceneAccess::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::WindowActivate) &&
+        QAccessible::isActive()) {
+        // After Qt has told of the screen itself: then what has the focus
+        // on it, or the article, so that the focus always lands somewhere.
+        QTimer::singleShot(0, this, [this] {
+            if (!target(focused_)) {
+                const std::vector<SceneTarget> all = targets();
+                focused_ = target(kArticle) ? kArticle : (all.empty() ? -1 : all.front().slot);
+            }
+            showFocus();
+            tellFocus();
+        });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 const SceneAccess::Rows& SceneAccess::rows() const {
     const article::PageList& list = form_.engine().pageList();
     if (!rows_)
@@ -372,35 +529,99 @@ const SceneAccess::Rows& SceneAccess::rows() const {
     if (rows_->generation != list.generation()) {
         rows_->generation = list.generation();
         rows_->rows = list.textRows();
-        rows_->starts.clear();
-        rows_->text.clear();
-        for (const auto& row : rows_->rows) {
-            if (!rows_->text.isEmpty())
-                rows_->text += u'\n';
-            rows_->starts.push_back(int(rows_->text.size()));
-            rows_->text += row.text;
-        }
+        QStringList texts;
+        for (const auto& row : rows_->rows)
+            texts << row.text;
+        rows_->reading = article::ReadingText(texts);
     }
     return *rows_;
 }
 
-QString SceneAccess::text() const {
-    return rows().text;
+const article::ReadingText& SceneAccess::reading() const {
+    return rows().reading;
+}
+
+void SceneAccess::setCaret(int offset, bool tell) {
+    caret_ = std::clamp(offset, 0, reading().size());
+    scrollToCharacter(caret_);
+    if (tell && QAccessible::isActive()) {
+        QAccessibleTextCursorEvent event(child(kArticle), caret_);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+bool SceneAccess::caretKey(QKeyEvent* e) {
+    if (!QAccessible::isActive() || !hasFocus(kArticle))
+        return false;
+    const article::ReadingText& r = reading();
+    const Rows& all = rows();
+    if (all.rows.empty())
+        return false;
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    const int row = r.rowAt(caret_);
+    const int column = caret_ - r.rowStart(row);
+    const auto rowEnd = [&](int n) {
+        return n + 1 < r.rowCount() ? r.rowStart(n + 1) - 1 : r.size();
+    };
+    const auto inRow = [&](int n) { return std::min(r.rowStart(n) + column, rowEnd(n)); };
+    // The row a page away: the first whose top is a text area's height
+    // from this one's.
+    const auto pageAway = [&](int direction) {
+        const int height = std::max(form_.Panel1().rect.height() - 40, 20);
+        const int top = all.rows[std::size_t(row)].rect.top() + direction * height;
+        int n = row;
+        while (n + direction >= 0 && n + direction < r.rowCount() &&
+               (direction > 0 ? all.rows[std::size_t(n)].rect.top() < top
+                              : all.rows[std::size_t(n)].rect.top() > top))
+            n += direction;
+        return n;
+    };
+    int to = caret_;
+    switch (e->key()) {
+    case Qt::Key_Up:
+        to = row > 0 ? inRow(row - 1) : caret_;
+        break;
+    case Qt::Key_Down:
+        to = row + 1 < r.rowCount() ? inRow(row + 1) : caret_;
+        break;
+    case Qt::Key_PageUp:
+        to = inRow(pageAway(-1));
+        break;
+    case Qt::Key_PageDown:
+        to = inRow(pageAway(1));
+        break;
+    case Qt::Key_Left:
+        to = ctrl ? r.before(caret_, article::ReadingText::Word).start : caret_ - 1;
+        if (ctrl && r.at(caret_, article::ReadingText::Word).start < caret_)
+            to = r.at(caret_, article::ReadingText::Word).start;
+        break;
+    case Qt::Key_Right:
+        to = ctrl ? r.at(caret_, article::ReadingText::Word).end : caret_ + 1;
+        break;
+    case Qt::Key_Home:
+        to = ctrl ? 0 : r.rowStart(row);
+        break;
+    case Qt::Key_End:
+        to = ctrl ? r.size() : rowEnd(row);
+        break;
+    default:
+        return false;
+    }
+    setCaret(to, true);
+    return true;
 }
 
 QRect SceneAccess::characterRect(int n) const {
     const Rows& r = rows();
-    for (std::size_t i = r.rows.size(); i-- > 0;) {
-        if (n < r.starts[i])
-            continue;
-        const auto& row = r.rows[i];
-        const int at = std::min(n - r.starts[i], int(row.edges.size()) - 1);
-        const int left = row.edges[std::size_t(at)];
-        const int right = at + 1 < int(row.edges.size()) ? row.edges[std::size_t(at + 1)] : left;
-        return QRect(left, row.rect.top(), std::max(right - left, 1), row.rect.height())
-            .translated(pageOrigin());
-    }
-    return {};
+    if (r.rows.empty())
+        return {};
+    const int i = r.reading.rowAt(n);
+    const auto& row = r.rows[std::size_t(i)];
+    const int at = std::clamp(n - r.reading.rowStart(i), 0, int(row.edges.size()) - 1);
+    const int left = row.edges[std::size_t(at)];
+    const int right = at + 1 < int(row.edges.size()) ? row.edges[std::size_t(at + 1)] : left;
+    return QRect(left, row.rect.top(), std::max(right - left, 1), row.rect.height())
+        .translated(pageOrigin());
 }
 
 int SceneAccess::characterAt(QPoint p) const {
@@ -412,7 +633,7 @@ int SceneAccess::characterAt(QPoint p) const {
             continue;
         for (std::size_t c = 0; c + 1 < row.edges.size(); ++c)
             if (page.x() >= row.edges[c] && page.x() < row.edges[c + 1])
-                return r.starts[i] + int(c);
+                return r.reading.rowStart(int(i)) + int(c);
     }
     return -1;
 }
@@ -420,33 +641,87 @@ int SceneAccess::characterAt(QPoint p) const {
 void SceneAccess::scrollToCharacter(int n) {
     const QRect at = characterRect(n);
     const QRect panel = form_.Panel1().rect;
-    if (at.isEmpty() || panel.contains(at))
+    if (at.isEmpty() || (at.top() >= panel.top() && at.bottom() <= panel.bottom()))
         return;
-    form_.engine().scrollBy(panel.top() + 20 - at.top());
+    // As little as keeps the row in sight, with a little of the page
+    // around it.
+    if (at.top() < panel.top())
+        form_.engine().scrollBy(panel.top() + 8 - at.top());
+    else
+        form_.engine().scrollBy(panel.bottom() - 8 - at.bottom());
 }
 
 QAccessibleInterface* SceneAccess::child(int slot) {
     if (const auto it = children_.find(slot); it != children_.end())
         return QAccessible::accessibleInterface(*it);
     QAccessibleInterface* made =
-        slot == 0 ? static_cast<QAccessibleInterface*>(new ArticleAccessible(*this))
-                  : new TargetAccessible(*this, slot);
+        slot == kArticle ? static_cast<QAccessibleInterface*>(new ArticleAccessible(*this))
+                         : new TargetAccessible(*this, slot);
     children_.insert(slot, QAccessible::registerAccessibleInterface(made));
     return made;
+}
+
+void SceneAccess::dropLinks() {
+    // A screen reader holding a link of the page before holds nothing now,
+    // not the link in the same place of this page.
+    for (auto it = children_.begin(); it != children_.end();)
+        if (it.key() >= kFirstLink) {
+            QAccessible::deleteAccessibleInterface(*it);
+            it = children_.erase(it);
+        } else {
+            ++it;
+        }
 }
 
 void SceneAccess::pageChanged() {
     // The focus on a link of the page before stays where that link was, so
     // that Tab goes on with the first link of the new page.
     if (focused_ >= kFirstLink)
-        focused_ = kFirstLink - 1;
+        focused_ = kArticle;
+    dropLinks();
     showFocus();
+    const QString article = form_.engine().history().CurrentArticle;
+    const int depth = form_.engine().history().GetCountHF();
+    if (article != shownArticle_ || depth != shownDepth_) {
+        shownArticle_ = article;
+        shownDepth_ = depth;
+        // Once the opening is over (a step back scrolls to its place after
+        // the page is laid out).
+        QTimer::singleShot(0, this, [this] { articleOpened(); });
+    } else {
+        caret_ = std::min(caret_, reading().size());
+    }
     if (!QAccessible::isActive())
         return;
     QAccessibleEvent reorder(form_.view(), QAccessible::ObjectReorder);
     QAccessible::updateAccessibility(&reorder);
-    QAccessibleTextUpdateEvent text(child(0), 0, QString(), this->text());
-    QAccessible::updateAccessibility(&text);
+}
+
+void SceneAccess::articleOpened() {
+    // Another article is another document to a screen reader, named anew.
+    if (const auto it = children_.find(kArticle); it != children_.end()) {
+        QAccessible::deleteAccessibleInterface(*it);
+        children_.erase(it);
+    }
+    // The caret at the hit, or on the first row in the text area.
+    const QPoint top = caretHint_.value_or(QPoint(0, form_.engine().scroll().TxtImageTop * -1));
+    caretHint_.reset();
+    caret_ = 0;
+    const Rows& r = rows();
+    for (std::size_t i = 0; i < r.rows.size(); ++i)
+        if (r.rows[i].rect.bottom() >= top.y()) {
+            caret_ = r.reading.rowStart(int(i));
+            const auto& edges = r.rows[i].edges;
+            for (std::size_t c = 0; c + 1 < edges.size() && edges[c + 1] <= top.x(); ++c)
+                ++caret_;
+            break;
+        }
+    // A reader at the keyboard, or listening, goes on reading in it.
+    if (focused_ >= 0 || QAccessible::isActive()) {
+        focused_ = kArticle;
+        showFocus();
+        tellFocus();
+    }
 }
 
 void SceneAccess::scrolled() {
@@ -455,7 +730,7 @@ void SceneAccess::scrolled() {
         showFocus();
     if (!QAccessible::isActive())
         return;
-    QAccessibleEvent moved(child(0), QAccessible::VisibleDataChanged);
+    QAccessibleEvent moved(child(kArticle), QAccessible::VisibleDataChanged);
     QAccessible::updateAccessibility(&moved);
 }
 

@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "article/ReadingText.h"
+
 #include <QHash>
 #include <QObject>
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QAccessibleInterface;
+class QKeyEvent;
 
 namespace vellora::app {
 
@@ -17,10 +21,10 @@ class TForm1;
 
 // A thing of the navigation screen a person can choose without a pointer.
 struct SceneTarget {
-    enum Kind { Rubric, Item, Link };
+    enum Kind { Rubric, Item, Article, Link };
     Kind kind = Rubric;
     // Stable while the thing exists and ordered as a person reads the
-    // screen: rubric n, 100 + item n, 1000 + link n of the page.
+    // screen: rubric n, 100 + item n, the article, 1000 + link n of the page.
     int slot = 0;
     QString name;
     QRect rect; // scene pixels
@@ -28,10 +32,12 @@ struct SceneTarget {
 };
 
 // The keyboard's way through the navigation screen, and what assistive
-// technology is told of it: the rubrics, the items, the article on show and
-// its links.
+// technology is told of it: the rubrics, the items, the article on show
+// with its caret, and the article's links within it.
 class SceneAccess : public QObject {
 public:
+    static constexpr int kFirstItem = 100, kArticle = 999, kFirstLink = 1000;
+
     explicit SceneAccess(TForm1& form);
     ~SceneAccess() override;
 
@@ -43,9 +49,15 @@ public:
     // Return and Space: presses what has the focus; false when nothing has.
     bool press();
     int focused() const { return focused_; }
+    // Whether a target has the keyboard's focus now: the screen has it too.
+    bool hasFocus(int slot) const;
+    // The caret keys of the article, when it has the focus and a screen
+    // reader listens: false for a key they leave to the page.
+    bool caretKey(QKeyEvent* e);
 
-    // The article's text as read: its rows, a line each.
-    QString text() const;
+    const article::ReadingText& reading() const;
+    int caret() const { return caret_; }
+    void setCaret(int offset, bool tell = false);
     // The scene rectangle of character n, or of the end.
     QRect characterRect(int n) const;
     // The character at a scene point, or -1.
@@ -53,19 +65,32 @@ public:
     void scrollToCharacter(int n);
     QRect pageRect() const;
     QString articleName() const;
+    // The rubric whose article is on show.
+    bool isCurrent(int slot) const;
+    // A link of the page on show as it is read: its text, or for a picture
+    // what it shows.
+    QString linkName(int n) const;
 
     // Names read again: the issue changed under the reader.
-    void forget() {
+    void readNamesAgain() {
         titles_.clear();
         itemNames_.clear();
     }
     // From the page: a new page, or the same one moved.
     void pageChanged();
     void scrolled();
+    // The next opened article's caret goes to this page point (a search's
+    // hit) instead of the top of the text area.
+    void placeCaretAt(QPoint pagePoint) { caretHint_ = pagePoint; }
 
-    // The accessible child for a slot (0: the article), made once.
+    // The accessible child for a slot, made once (a link's, once per page).
     QAccessibleInterface* child(int slot);
+    // The article's links as its children, in reading order.
+    std::vector<int> linkSlots() const;
     TForm1& form() { return form_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Rows;
@@ -75,10 +100,19 @@ private:
     // Where the page's top-left corner stands on the scene, as scrolled.
     QPoint pageOrigin() const;
     void showFocus();
+    void tellFocus();
+    void articleOpened();
+    void dropLinks();
     QRect linkRect(int n) const;
 
     TForm1& form_;
     int focused_ = -1;
+    int caret_ = 0;
+    std::optional<QPoint> caretHint_;
+    // What was on show at the last page change: another article, or the
+    // same one read again, or stepped back to.
+    QString shownArticle_;
+    int shownDepth_ = -1;
     mutable QHash<QString, QString> titles_;
     mutable QHash<int, QString> itemNames_;
     mutable std::unique_ptr<Rows> rows_;

@@ -163,6 +163,7 @@ void TForm1::showHit(const article::ArticleIndex::Hit& hit) {
         }
         if (marks.size() != std::size_t(words.size()))
             continue;
+        access_->placeCaretAt(QPoint(marks.front().left(), row.rect.top()));
         marks_ = std::move(marks);
         marksPage_ = engine_.pageList().generation();
         // A third of the way down the text area.
@@ -305,7 +306,7 @@ void TForm1::reloadScreen() {
     loadBackground();
     nav_.rebuild();
     screen::ZmenKurzory(cursors_, issue_, this, &scene_);
-    access_->forget();
+    access_->readNamesAgain();
     view_->update();
 }
 
@@ -381,6 +382,16 @@ void TForm1::keyPressEvent(QKeyEvent* e) {
         const QRect area = panel_->rect.adjusted(0, 0, 0, -panel_->rect.height() / 2);
         search_->open(QRect(view_->mapTo(this, view_->toWidget(area).topLeft()),
                             view_->toWidget(area).size()));
+        return;
+    }
+    // With the article's focus and a screen reader listening, the arrows
+    // move the article's caret, and the page follows it.
+    if (access_->caretKey(e))
+        return;
+    // Back, as the right mouse button steps back.
+    if (e->key() == Qt::Key_Backspace ||
+        (e->key() == Qt::Key_Left && (e->modifiers() & Qt::AltModifier))) {
+        engine_.stepBack();
         return;
     }
     switch (e->key()) {

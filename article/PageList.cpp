@@ -79,40 +79,44 @@ QFont pageQFont(const TFont2& font) {
 }
 
 std::vector<PageList::TextRow> PageList::textRows() const {
-    std::vector<const Op*> runs;
-    for (const Op& op : ops_)
-        if (op.kind == Op::Text && !op.text.isEmpty())
-            runs.push_back(&op);
-    // Top to bottom, left to right; a shadow (the same text again a little
-    // lower and to the right) falls on its text's row after it and is passed
-    // over there.
-    std::stable_sort(runs.begin(), runs.end(), [](const Op* a, const Op* b) {
-        return a->at.y() != b->at.y() ? a->at.y() < b->at.y() : a->at.x() < b->at.x();
-    });
+    // In the order the layout drew them, which is the article's own order:
+    // a second column follows the first, a table or a link placed at a
+    // fixed spot stands where its command does. Runs on one baseline, left
+    // to right, make one row; a run drawn over the row's own letters (a
+    // shadow, a letter of a gradient's shadow) is passed over.
     std::vector<TextRow> rows;
     int rowBaseline = 0, rowEnd = 0;
-    for (const Op* op : runs) {
-        const QFontMetrics fm(qfont(op->font));
-        // Runs within a few rows of each other's baselines share a row.
-        if (rows.empty() || std::abs(op->at.y() - rowBaseline) > fm.height() / 3) {
+    for (const Op& op : ops_) {
+        if (op.kind != Op::Text || op.text.isEmpty())
+            continue;
+        const QFontMetrics fm(qfont(op.font));
+        const bool sameLine = !rows.empty() && std::abs(op.at.y() - rowBaseline) <= fm.height() / 3;
+        if (sameLine && op.at.x() < rowEnd - 2) {
+            const TextRow& row = rows.back();
+            const auto under = std::find_if(row.edges.begin(), row.edges.end(),
+                                            [&](int e) { return std::abs(e - op.at.x()) <= 4; });
+            if (under != row.edges.end() &&
+                row.text.mid(under - row.edges.begin(), op.text.size()) == op.text)
+                continue;
+        }
+        if (!sameLine || op.at.x() < rowEnd - 2) {
             rows.push_back({});
-            rowBaseline = op->at.y();
+            rowBaseline = op.at.y();
+            rowEnd = op.at.x();
         }
         TextRow& row = rows.back();
-        if (!row.text.isEmpty() && op->at.x() < rowEnd - 2)
-            continue; // drawn over what is there already (a shadow)
-        if (!row.text.isEmpty() && op->at.x() > rowEnd + fm.horizontalAdvance(u' ') / 2) {
+        if (!row.text.isEmpty() && op.at.x() > rowEnd + fm.horizontalAdvance(u' ') / 2) {
             row.text += u' ';
             row.edges.push_back(rowEnd);
         }
-        int x = op->at.x();
-        for (qsizetype i = 0; i < op->text.size(); ++i) {
+        int x = op.at.x();
+        for (qsizetype i = 0; i < op.text.size(); ++i) {
             row.edges.push_back(x);
-            x = op->at.x() + fm.horizontalAdvance(op->text, int(i + 1));
+            x = op.at.x() + fm.horizontalAdvance(op.text, int(i + 1));
         }
-        row.text += op->text;
+        row.text += op.text;
         rowEnd = x;
-        row.rect |= QRect(op->at.x(), op->at.y() - fm.ascent(), x - op->at.x(), fm.height());
+        row.rect |= QRect(op.at.x(), op.at.y() - fm.ascent(), x - op.at.x(), fm.height());
     }
     for (TextRow& row : rows)
         row.edges.push_back(row.rect.right() + 1);

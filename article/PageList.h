@@ -56,8 +56,8 @@ public:
     static constexpr qint64 kBudgetBytes = qint64(256) << 20;
     void setBudget(qint64 bytes) { budget_ = bytes; }
 
-    // The page's text as a person reads it: runs on one baseline joined
-    // into rows, left to right, rows from the top.
+    // The page's text as a person reads it: rows in the order the article
+    // draws them, each the runs of one baseline, left to right.
     struct TextRow {
         QString text;
         QRect rect;             // page pixels
