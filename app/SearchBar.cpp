@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "app/SearchBar.h"
 
+#include "screen/Announce.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -90,6 +92,13 @@ SearchBar::SearchBar(QWidget* parent) : QWidget(parent) {
         openCurrent();
     });
     field_->installEventFilter(this);
+    list_->installEventFilter(this);
+    countTimer_.setSingleShot(true);
+    countTimer_.setInterval(600);
+    connect(&countTimer_, &QTimer::timeout, this, [this] {
+        if (isVisible() && !field_->text().isEmpty())
+            screen::announce(this, countText(hits_.size()));
+    });
     hide();
 }
 
@@ -110,6 +119,17 @@ void SearchBar::open(const QRect& area) {
     raise();
     field_->setFocus();
     field_->selectAll();
+    if (!field_->text().isEmpty())
+        search();
+}
+
+QString SearchBar::countText(std::size_t n) {
+    if (n == 0)
+        return QStringLiteral("Nic nenalezeno");
+    if (n == 1)
+        return QStringLiteral("1 nalezený řádek");
+    return (n < 5 ? QStringLiteral("%1 nalezené řádky") : QStringLiteral("%1 nalezených řádků"))
+        .arg(n);
 }
 
 void SearchBar::search() {
@@ -124,8 +144,11 @@ void SearchBar::search() {
         auto* item = new QListWidgetItem(QStringLiteral("%1: %2").arg(hit.title, hit.text), list_);
         item->setData(kHitRole, hitHtml(hit));
     }
-    if (!hits_.empty())
-        list_->setCurrentRow(0);
+    // The typing stays in the field: the list shows the hits without
+    // taking a current row. How many there are is said once the typing
+    // pauses, not after every letter.
+    if (!field_->text().isEmpty())
+        countTimer_.start();
 }
 
 void SearchBar::openCurrent() {
@@ -152,23 +175,33 @@ void SearchBar::step(int delta) {
 
 void SearchBar::close() {
     hide();
+    // Nothing of the list stays for a screen reader to find.
+    list_->clear();
     if (onClose)
         onClose();
 }
 
 bool SearchBar::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == field_ && event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        switch (k->key()) {
-        case Qt::Key_Down:
-        case Qt::Key_Up:
-        case Qt::Key_PageDown:
-        case Qt::Key_PageUp:
-            // The list moves under the field.
-            QCoreApplication::sendEvent(list_, event);
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto* k = static_cast<QKeyEvent*>(event);
+    if (watched == field_ && (k->key() == Qt::Key_Down || k->key() == Qt::Key_PageDown) &&
+        list_->count() > 0) {
+        // Down goes into the list, at its first hit.
+        list_->setFocus();
+        list_->setCurrentRow(std::max(current_, 0));
+        return true;
+    }
+    if (watched == list_) {
+        if (k->key() == Qt::Key_Up && list_->currentRow() <= 0) {
+            field_->setFocus();
             return true;
-        default:
-            break;
+        }
+        // Typing goes on in the field.
+        if (!k->text().isEmpty() && k->text()[0].isPrint()) {
+            field_->setFocus();
+            QCoreApplication::sendEvent(field_, event);
+            return true;
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -181,7 +214,7 @@ void SearchBar::keyPressEvent(QKeyEvent* e) {
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        current_ = list_->currentRow();
+        current_ = std::max(list_->currentRow(), 0);
         openCurrent();
         break;
     case Qt::Key_F3:

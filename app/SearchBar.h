@@ -3,6 +3,7 @@
 
 #include "article/ArticleIndex.h"
 
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -29,6 +30,8 @@ public:
     std::function<void()> onClose;
 
     QLineEdit* field() const { return field_; }
+    // How many hits, as the field tells a screen reader.
+    static QString countText(std::size_t n);
     QListWidget* list() const { return list_; }
 
 protected:
@@ -46,6 +49,7 @@ private:
     std::vector<article::ArticleIndex::Hit> hits_;
     int current_ = -1;
     QRect area_;
+    QTimer countTimer_;
 };
 
 } // namespace vellora::app

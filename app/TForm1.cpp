@@ -132,7 +132,11 @@ TForm1::TForm1(platform::Platform platform, config::IssueConfig& issue,
 
     access_ = std::make_unique<SceneAccess>(*this);
     search_ = new SearchBar(this);
-    search_->onOpen = [this](const article::ArticleIndex::Hit& hit) { showHit(hit); };
+    search_->onOpen = [this](const article::ArticleIndex::Hit& hit) {
+        showHit(hit);
+        // The reading goes on in the article, at the hit.
+        setFocus();
+    };
     search_->onClose = [this] { setFocus(); };
     engine_.setHost(pageView_.get());
 }

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "viewer/TFrmPic.h"
 
+#include "screen/Announce.h"
+
 #include "config/Paths.h"
 #include "config/Text.h"
+#include "screen/Announce.h"
 #include "screen/Cursors.h"
 #include "screen/PictureLoader.h"
 
@@ -140,6 +143,8 @@ void TFrmPic::ShowIntro() {
     PicList[1] = issue_.ini(QStringLiteral("Main"), QStringLiteral("UvodPic"));
     PicPos = 0;
     NextPic();
+    view_->setAccessibleDescription(
+        QStringLiteral("Úvodní obrázek čísla. Klepnutí, Enter, mezerník nebo Esc pokračuje."));
     showWindow();
 }
 
@@ -149,6 +154,7 @@ void TFrmPic::setPicList(const QStringList& pictures) {
 }
 
 void TFrmPic::showViewer() {
+    view_->setAccessibleDescription(QString());
     PicPos = 0;
     NextPic();
     showWindow();
@@ -162,6 +168,9 @@ void TFrmPic::showWindow() {
     showFullScreen();
     raise();
     activateWindow();
+    // The picture on show has the focus: a screen reader says each new
+    // caption as the show steps.
+    view_->setFocus();
     view_->update();
     // Shown while the reader starts, the main window may come up over it
     // once the event loop runs: the viewer stays in front.
@@ -204,8 +213,10 @@ void TFrmPic::step(int delta) {
                                 platform::MsgButtons::Ok);
         }
         Lbl_Popis = issue_.ini(QStringLiteral("Pictures"), name);
-        // What a screen reader says of the picture on show.
+        // What a screen reader says of the picture on show, as it steps.
         view_->setAccessibleName(Lbl_Popis.isEmpty() ? name : Lbl_Popis);
+        if (open_)
+            screen::announce(this, view_->accessibleName());
     }
     UpdateArrows();
     scene_.changed();
@@ -264,6 +275,7 @@ void TFrmPic::ShowVideo(const QString& path) {
     frame_ = QImage();
     videoShown = true;
     view_->setAccessibleName(QStringLiteral("Video %1").arg(QFileInfo(path).fileName()));
+    screen::announce(this, view_->accessibleName());
     scene_.find(QStringLiteral("Lst_Dsp"))->visible = true;
     showWindow();
     SavedMusic = sound_.ReleaseAudioForVideo();
@@ -275,6 +287,8 @@ void TFrmPic::ShowVideo(const QString& path) {
 void TFrmPic::Tmr_AviTimer() {
     if (player_.mode() == platform::VideoPlayer::Mode::Stopped) {
         Tmr_Avi.stop();
+        // A listener hears that the video ended before the magazine returns.
+        screen::announce(this, view_->accessibleName() + QStringLiteral(" skončilo"));
         close();
     }
 }
@@ -284,13 +298,20 @@ void TFrmPic::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Escape:
         close();
         break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (introMode())
+            close();
+        break;
     // The picture show without a pointer; a video or the intro has no
     // pictures to step through.
     case Qt::Key_Right:
     case Qt::Key_Down:
     case Qt::Key_PageDown:
     case Qt::Key_Space:
-        if (!videoShown && !introMode())
+        if (introMode() && e->key() == Qt::Key_Space)
+            close();
+        else if (!videoShown && !introMode())
             NextPic();
         break;
     case Qt::Key_Left:
