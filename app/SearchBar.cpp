@@ -4,6 +4,7 @@
 #include "screen/Announce.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -81,7 +82,7 @@ SearchBar::SearchBar(QWidget* parent) : QWidget(parent) {
     list_ = new QListWidget(this);
     list_->setAccessibleName(QStringLiteral("Nalezené řádky"));
     list_->setItemDelegate(new HitDelegate(list_));
-    list_->setFocusPolicy(Qt::NoFocus);
+    list_->setFocusPolicy(Qt::ClickFocus);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(field_);
@@ -190,6 +191,18 @@ bool SearchBar::eventFilter(QObject* watched, QEvent* event) {
         // Down goes into the list, at its first hit.
         list_->setFocus();
         list_->setCurrentRow(std::max(current_, 0));
+        // Qt tells of the hit on taking the focus, before it tells of the
+        // list: a screen reader hears the hit once more, last.
+        QTimer::singleShot(0, list_, [this] {
+            QAccessibleInterface* list = QAccessible::queryAccessibleInterface(list_);
+            if (!QAccessible::isActive() || !list || !list->tableInterface() || !list_->hasFocus())
+                return;
+            if (QAccessibleInterface* hit =
+                    list->tableInterface()->cellAt(list_->currentRow(), 0)) {
+                QAccessibleEvent event(hit, QAccessible::Focus);
+                QAccessible::updateAccessibility(&event);
+            }
+        });
         return true;
     }
     if (watched == list_) {

@@ -99,16 +99,49 @@ until(lambda: "Vítejte v ukázkovém čísle" in text_of(article()), "the first
 # named by their text and lead on when pressed.
 press(named(screen, "push button", "Článek s odkazy"))
 until(lambda: article().name == "Odkazy všech druhů", "the links rubric did not open its article")
-links = [n.name for n in screen if n.getRoleName() == "link"]
-for name in ["Článek o hrách", "Video", "Archiv k instalaci", "Stránky redakce"]:
+# The links are the article's own children, in reading order.
+links = [n.name for n in article() if n.getRoleName() == "link"]
+for name in ["Článek o hrách", "Video", "Archiv k instalaci", "Stránky redakce",
+             "Článek: Vítejte v ukázkovém čísle", "Obrázky: Zelené údolí"]:
     if name not in links:
         fail(f"no link named {name!r} among {links}")
 press(until(lambda: named(screen, "link", "Článek o hrách"), "no link to the games article"))
 until(lambda: article().name == "Hry ve dvou sloupcích", "pressing a link opened nothing")
 
-# Tab reaches the first rubric, and Return opens it.
-subprocess.run(["xdotool", "key", "Tab"], check=True)
+# The opened article has the focus, alone, and its rubric is marked as the
+# one on show.
+until(lambda: article().getState().contains(pyatspi.STATE_FOCUSED), "the opened article has no focus")
+focused = [n.name for n in descendants(app()) if n.getState().contains(pyatspi.STATE_FOCUSED)
+           and n.getRoleName() != "frame"]
+if focused != ["Hry ve dvou sloupcích"]:
+    fail(f"focused at once: {focused}")
+if not named(screen, "push button", "Hry ve dvou sloupcích").getState().contains(pyatspi.STATE_SELECTED):
+    fail("the rubric on show is not marked")
+
+# Every question about the article's text is answered at once, at any
+# offset, by any boundary.
+text = article().queryText()
+n = text.characterCount
+for boundary in (pyatspi.TEXT_BOUNDARY_CHAR, pyatspi.TEXT_BOUNDARY_WORD_START,
+                 pyatspi.TEXT_BOUNDARY_WORD_END, pyatspi.TEXT_BOUNDARY_SENTENCE_START,
+                 pyatspi.TEXT_BOUNDARY_SENTENCE_END, pyatspi.TEXT_BOUNDARY_LINE_START,
+                 pyatspi.TEXT_BOUNDARY_LINE_END):
+    for offset in (-1, 0, n - 1, n, n + 5):
+        started = time.time()
+        for ask in (text.getTextAtOffset, text.getTextBeforeOffset, text.getTextAfterOffset):
+            ask(offset, boundary)
+        if time.time() - started > 2:
+            fail(f"the text at {offset} by {boundary} took {time.time() - started:.1f} s")
+if text.getText(5, 2) != "":
+    fail("text from 5 to 2 is not empty")
+
+# Tab goes on from the article to the first rubric, and Return opens it.
 first = named(screen, "push button", "Vítejte v ukázkovém čísle")
+for _ in range(40):
+    subprocess.run(["xdotool", "key", "Tab"], check=True)
+    time.sleep(0.2)
+    if first.getState().contains(pyatspi.STATE_FOCUSED):
+        break
 until(lambda: first.getState().contains(pyatspi.STATE_FOCUSED), "Tab did not reach the first rubric")
 subprocess.run(["xdotool", "key", "Return"], check=True)
 until(lambda: article().name == "Vítejte v ukázkovém čísle", "Return did not open the rubric")
