@@ -2,11 +2,13 @@
 #include "article/ArticleIndex.h"
 #include "article/Colors.h"
 #include "article/Markup.h"
+#include "article/ReadingText.h"
 #include "config/Codepage.h"
 
 #include <gtest/gtest.h>
 
 using namespace vellora;
+using namespace Qt::Literals::StringLiterals;
 using article::NactiUdaje;
 
 namespace {
@@ -153,4 +155,67 @@ TEST(ArticleIndex, FindsWhatThePageShowsByItsWordsWhateverTheirCaseAndMarks) {
     for (const auto& [start, length] : hit.marks)
         marked << hit.text.mid(start, length);
     EXPECT_EQ(marked, (QStringList{QStringLiteral("žluťoučký"), QStringLiteral("kůň")}));
+}
+
+namespace {
+
+// The sentences of a page's rows, one a string, as a listener hears them.
+QStringList sentencesOf(const QStringList& rows) {
+    const article::ReadingText r(rows);
+    QStringList out;
+    const auto& starts = r.sentenceStarts();
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const int end = i + 1 < starts.size() ? starts[i + 1] : r.size();
+        out << r.text().mid(starts[i], end - starts[i]).simplified();
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(ReadingText, SplitsCzechSentencesWhereAListenerWould) {
+    const struct {
+        QStringList rows;
+        QStringList sentences;
+    } cases[] = {
+        {{u"Jedna věta. Druhá věta! Třetí?"_s}, {u"Jedna věta."_s, u"Druhá věta!"_s, u"Třetí?"_s}},
+        {{u"Je to např. Praha, tj. hlavní město č. 1. Konec."_s},
+         {u"Je to např. Praha, tj. hlavní město č. 1."_s, u"Konec."_s}},
+        {{u"Vyšlo 3. 5. 2024 za 3.50 Kč. Další."_s},
+         {u"Vyšlo 3. 5. 2024 za 3.50 Kč."_s, u"Další."_s}},
+        {{u"Řekl: „Přijdu.“ Pak odešel."_s}, {u"Řekl: „Přijdu.“"_s, u"Pak odešel."_s}},
+        {{u"Napsal J. Novák. Tečka."_s}, {u"Napsal J. Novák."_s, u"Tečka."_s}},
+        // A line without closing punctuation: a heading before a capital,
+        // the sentence going on before lower case.
+        {{u"Nadpis"_s, u"Text pod ním,"_s, u"který pokračuje."_s},
+         {u"Nadpis"_s, u"Text pod ním, který pokračuje."_s}},
+        {{u"Bez tečky"_s, u" "_s, u"a po prázdném řádku."_s},
+         {u"Bez tečky"_s, u"a po prázdném řádku."_s}},
+        {{}, {u""_s}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sentencesOf(c.rows), c.sentences) << c.rows.join(u'|').toStdString();
+}
+
+TEST(ReadingText, AnswersEveryOffsetByEveryUnitAtOnce) {
+    using R = article::ReadingText;
+    const R r({u"Ahoj světe."_s, u"Druhý řádek"_s});
+    const int n = r.size(); // 23
+    ASSERT_EQ(n, 23);
+    const struct {
+        int offset;
+        R::Unit unit;
+        R::Span at, before, after;
+    } cases[] = {
+        {0, R::Line, {0, 12}, {0, 0}, {12, 23}},       {12, R::Line, {12, 23}, {0, 12}, {23, 23}},
+        {n, R::Line, {12, 23}, {0, 12}, {23, 23}},     {n, R::Word, {18, 23}, {12, 18}, {23, 23}},
+        {n, R::Sentence, {12, 23}, {0, 12}, {23, 23}}, {n, R::Character, {n, n}, {22, 23}, {n, n}},
+        {5, R::Word, {5, 12}, {0, 5}, {12, 18}},       {-1, R::Word, {0, 0}, {0, 0}, {n, n}},
+        {n + 7, R::Sentence, {n, n}, {0, 0}, {n, n}},  {3, R::Whole, {0, n}, {0, 0}, {n, n}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(r.at(c.offset, c.unit), c.at) << c.offset << " " << c.unit;
+        EXPECT_EQ(r.before(c.offset, c.unit), c.before) << c.offset << " " << c.unit;
+        EXPECT_EQ(r.after(c.offset, c.unit), c.after) << c.offset << " " << c.unit;
+    }
 }

@@ -122,17 +122,19 @@ hear "Příliš žluťoučký kůň" "Down did not reach the hit"
 key Return
 hear "Vítejte v ukázkovém čísle .*document frame.*Příliš žluťoučký kůň" "the hit did not open at its line"
 
-# Back from a window, the focus is said again.
-key Escape
-hear "Ukončení diskmagu" "Esc asked nothing"
-key Tab
-hear "Ne push button" "the quit question's No"
+# Back from a window, what had the focus is said again.
+tab_to "Zvuk a hudba" "push button"
 key Return
-hear "Vítejte v ukázkovém čísle .*document frame" "the article was not announced after the question"
+hear "Nastavení diskmagu" "the options window was not announced"
+key Escape
+hear "Zvuk a hudba push button" "the item was not announced after its window closed"
 shot orca
-# Ended by a signal: a key that ends the reader would still be with Orca
-# (Qt hands every key to the screen reader first), and the copy Qt keeps
-# of it until Orca answers would count as a leak.
+# Ended by a signal once Orca has answered for the last keys: Qt hands
+# every key to the screen reader first and keeps a copy until it answers,
+# which a reader ended before the answer leaves unfreed. (A message box
+# closed by a key leaks the copy of the key's release the same way, so the
+# quit question is not asked here.)
+sleep 2
 kill -TERM "$pid"
 expect_clean_end "SIGTERM"
 echo "passed"
