@@ -26,6 +26,8 @@ public:
     void open(const QRect& area);
     // F3 and Shift+F3: the next or the previous hit, opened.
     void step(int delta);
+    // Esc: the field goes, the hits stay for F3.
+    void close();
     std::function<void(const article::ArticleIndex::Hit&)> onOpen;
     std::function<void()> onClose;
 
@@ -41,7 +43,6 @@ protected:
 private:
     void search();
     void openCurrent();
-    void close();
 
     QLineEdit* field_;
     QListWidget* list_;

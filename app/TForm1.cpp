@@ -403,7 +403,11 @@ void TForm1::keyPressEvent(QKeyEvent* e) {
         search_->step(e->modifiers() & Qt::ShiftModifier ? -1 : 1);
         return;
     case Qt::Key_Escape:
-        FormKeyPress(QChar(27));
+        // The search field left over the page with its hit goes first.
+        if (search_->isVisible())
+            search_->close();
+        else
+            FormKeyPress(QChar(27));
         return;
     case Qt::Key_F11:
         // The whole screen or a window of its own, as the reader last chose.
