@@ -273,11 +273,39 @@ public:
         return t == QAccessible::Name ? widget()->window()->windowTitle()
                                       : QAccessibleWidget::text(t);
     }
+    // Met hidden under the intro, as the main window is.
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = false;
+        s.offscreen = false;
+        return s;
+    }
+};
+
+// The main window. It is made hidden and shown only once the intro goes,
+// and the accessibility bridge then tells only that it is showing, never
+// that it is visible: a screen reader that met it hidden would keep it as
+// invisible for good (its flat review of the screen stays blank). It is
+// reported visible from the start; while hidden it is never the active
+// window a screen reader reviews.
+class MainWindowAccessible : public QAccessibleWidget {
+public:
+    explicit MainWindowAccessible(QWidget* form) : QAccessibleWidget(form, QAccessible::Window) {}
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = false;
+        s.offscreen = false;
+        return s;
+    }
 };
 
 QAccessibleInterface* sceneFactory(const QString&, QObject* object) {
-    if (screenAccess && object == screenAccess->form().view())
+    if (!screenAccess)
+        return nullptr;
+    if (object == screenAccess->form().view())
         return new SceneViewAccessible(screenAccess->form().view());
+    if (object == &screenAccess->form())
+        return new MainWindowAccessible(&screenAccess->form());
     return nullptr;
 }
 

@@ -99,6 +99,18 @@ key ctrl+Home
 key Down Down
 hear "Toto číslo ukazuje" "Down did not read the next line"
 
+# Flat review finds the screen's lines, not a blank.
+key KP_Subtract
+hear "Entering flat review" "flat review did not start"
+for _ in $(seq 8); do
+  key KP_9
+  spoken | tail -n +$((heard + 1)) | grep -q "dole tlačítko pro ukončení" && break
+  sleep 0.5
+done
+hear "dole tlačítko pro ukončení" "flat review did not read the article's lines"
+key KP_Subtract
+hear "Leaving flat review" "flat review did not end"
+
 # A rubric opened by Return, its article announced.
 tab_to "Článek s odkazy" "push button"
 key Return
