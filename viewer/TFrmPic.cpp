@@ -110,7 +110,7 @@ TFrmPic::TFrmPic(config::IssueConfig& issue, audio::Sound& sound, screen::Cursor
             dialogs_.messageBox(error, QString(), platform::MsgIcon::Error,
                                 platform::MsgButtons::Ok);
         if (player_.mode() != platform::VideoPlayer::Mode::Playing)
-            close();
+            videoEnded();
     };
 }
 
@@ -154,7 +154,6 @@ void TFrmPic::setPicList(const QStringList& pictures) {
 }
 
 void TFrmPic::showViewer() {
-    view_->setAccessibleDescription(QString());
     PicPos = 0;
     NextPic();
     showWindow();
@@ -287,10 +286,15 @@ void TFrmPic::ShowVideo(const QString& path) {
 void TFrmPic::Tmr_AviTimer() {
     if (player_.mode() == platform::VideoPlayer::Mode::Stopped) {
         Tmr_Avi.stop();
-        // A listener hears that the video ended before the magazine returns.
-        screen::announce(this, view_->accessibleName() + QStringLiteral(" skončilo"));
-        close();
+        videoEnded();
     }
+}
+
+void TFrmPic::videoEnded() {
+    // A listener hears that the video ended before the magazine returns.
+    if (open_ && videoShown)
+        screen::announce(this, view_->accessibleName() + QStringLiteral(" skončilo"));
+    close();
 }
 
 void TFrmPic::keyPressEvent(QKeyEvent* e) {
@@ -331,6 +335,7 @@ void TFrmPic::closeEvent(QCloseEvent* e) {
 }
 
 void TFrmPic::FormClose() {
+    view_->setAccessibleDescription(QString());
     const auto mode = player_.mode();
     if (mode == platform::VideoPlayer::Mode::Stopped ||
         mode == platform::VideoPlayer::Mode::Playing)

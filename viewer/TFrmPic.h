@@ -39,6 +39,8 @@ public:
     void UpdateArrows();
     void FormClose();
     void Tmr_AviTimer();
+    // The video played to its end: said, and the viewer closes.
+    void videoEnded();
     bool introMode() const;
 
     std::array<QString, 51> PicList{};

@@ -123,6 +123,26 @@ key BackSpace
 hear "Odkazy všech druhů .*document frame" "BackSpace did not go back"
 tab_to "Článek: Vítejte v ukázkovém čísle" "link"
 
+# A picture show says each caption as it steps; a video its name and end.
+tab_to "Obrázky: Zelené údolí" "link"
+key Return
+hear "Zelené údolí" "the picture show did not say its first caption"
+key Right
+hear "Růžový západ" "the picture show stepped silently"
+key Escape
+hear "Obrázky: Zelené údolí link" "the link was not announced after the show"
+key shift+Tab
+for _ in $(seq 12); do
+  spoken | tail -n +$((heard + 1)) | grep -q "Video link" && break
+  key shift+Tab
+  sleep 0.3
+done
+hear "Video link" "Shift+Tab did not reach the video"
+key Return
+hear "Video ukazka.avi" "the video did not say its name"
+hear "Video ukazka.avi skončilo" "the video's end was not said"
+hear "Video link" "the link was not announced after the video"
+
 # Search: the count is said, Down goes to the hits, Return opens one at
 # the hit, in the article.
 key ctrl+f
