@@ -118,9 +118,24 @@ std::vector<PageList::TextRow> PageList::textRows() const {
         rowEnd = x;
         row.rect |= QRect(op.at.x(), op.at.y() - fm.ascent(), x - op.at.x(), fm.height());
     }
-    for (TextRow& row : rows)
+    // A row drawn above the one before it, over the same columns (a
+    // table's values after its labels, a link placed at a fixed spot), is
+    // read where it stands among them; a second column beside the first
+    // still follows it.
+    std::vector<TextRow> ordered;
+    ordered.reserve(rows.size());
+    for (TextRow& row : rows) {
         row.edges.push_back(row.rect.right() + 1);
-    return rows;
+        auto at = ordered.end();
+        const auto overlaps = [&](const TextRow& other) {
+            return other.rect.left() <= row.rect.right() && row.rect.left() <= other.rect.right();
+        };
+        while (at != ordered.begin() && (at - 1)->rect.top() > row.rect.top() &&
+               overlaps(*(at - 1)))
+            --at;
+        ordered.insert(at, std::move(row));
+    }
+    return ordered;
 }
 
 void PageList::reset(QSize size) {

@@ -105,6 +105,20 @@ for name in ["Článek o hrách", "Video", "Archiv k instalaci", "Stránky redak
              "Článek: Vítejte v ukázkovém čísle", "Obrázky: Zelené údolí"]:
     if name not in links:
         fail(f"no link named {name!r} among {links}")
+# Rows are read in the article's order: a link drawn at a fixed spot keeps
+# its own row and loses none; a table reads row by row, label then value.
+lines = text_of(article()).split("\n")
+for line in ["Video", "Stránky redakce", "Odkaz na pevném místě"]:
+    if line not in lines:
+        fail(f"the links article has no row {line!r}: {lines}")
+press(until(lambda: named(screen, "link", "Recenze s tabulkou"), "no link to the review"))
+until(lambda: article().name == "Recenze: Vesmírná hra", "the review did not open")
+lines = [line.strip() for line in text_of(article()).split("\n")]
+table = ["Vesmírná hra", "Výrobce", "Hvězdné studio", "Minimální konfigurace", "486 DX2; 8 MB"]
+if not any(lines[i:i + len(table)] == table for i in range(len(lines))):
+    fail(f"the review's table is not read row by row: {lines}")
+press(until(lambda: named(screen, "link", "Zpět na odkazy"), "no link back to the links"))
+until(lambda: article().name == "Odkazy všech druhů", "the link back did not open the links")
 press(until(lambda: named(screen, "link", "Článek o hrách"), "no link to the games article"))
 until(lambda: article().name == "Hry ve dvou sloupcích", "pressing a link opened nothing")
 
