@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <xcb/xcb.h>
 
@@ -71,20 +72,43 @@ TEST(KeyboardHold, LetGoWhileTheReaderCannotTakeInput) {
     OtherClient other;
     ASSERT_TRUE(settlesTo(other, false)) << "the reader never held the keyboard";
 
-    // The reader's thread busy on one piece of work: the keyboard is let go
-    // while it works, and held again once it is idle.
-    std::atomic<bool> freed{false};
-    std::thread watcher([&] {
-        OtherClient meanwhile;
-        for (int i = 0; i < 30 && !freed; ++i) {
-            freed = meanwhile.canGrab();
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    watcher.join();
-    EXPECT_TRUE(freed) << "the keyboard stayed held while the reader was busy";
-    EXPECT_TRUE(settlesTo(other, false)) << "the keyboard was not held again";
+    // The reader's thread busy on one piece of work, outside any loop, in
+    // a timer's handler and in a queued call: the keyboard is let go while
+    // it works, and held again once it is idle.
+    const auto busy = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1200)); };
+    const struct {
+        const char* where;
+        std::function<void()> start;
+    } cases[] = {
+        {"outside any loop", busy},
+        // Each comes once the loop has gone idle and waits for events.
+        {"in a timer", [&] { QTimer::singleShot(300, busy); }},
+        {"in a queued call",
+         [&] {
+             std::thread([busy] {
+                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                 QMetaObject::invokeMethod(qApp, busy, Qt::QueuedConnection);
+             }).detach();
+         }},
+    };
+    for (const auto& c : cases) {
+        std::atomic<bool> freed{false};
+        std::thread watcher([&] {
+            OtherClient meanwhile;
+            for (int i = 0; i < 30 && !freed; ++i) {
+                freed = meanwhile.canGrab();
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+        c.start();
+        // The loop runs what was started, as the reader's own does.
+        QEventLoop loop;
+        QTimer::singleShot(400, &loop, &QEventLoop::quit);
+        loop.exec();
+        watcher.join();
+        EXPECT_TRUE(freed) << "the keyboard stayed held while the reader was busy " << c.where;
+        EXPECT_TRUE(settlesTo(other, false)) << "the keyboard was not held again " << c.where;
+    }
 
     // A loop that lets no key through.
     desktop.inputPaused(true);

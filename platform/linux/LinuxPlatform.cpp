@@ -4,7 +4,6 @@
 #include "platform/AppTitle.h"
 #include "platform/Files.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAccessible>
 #include <QApplication>
 #include <QCursor>
@@ -188,12 +187,13 @@ MsgAnswer ConsoleDialogs::messageBox(const QString& text, const QString& caption
     return buttonsFor(buttons).front().answer;
 }
 
-// Watches the reader's own thread from another one: when it stays awake on
-// one piece of work for longer than a person waits for a key to answer, the
-// X keyboard grab is let go from the watching thread (the X connection may be
-// used from any thread), and the holder takes it back once the thread is
-// idle again. An idle reader costs the watch nothing: it sleeps until the
-// reader's thread wakes.
+// Watches the reader's own thread from another one by a heartbeat: while a
+// grab is held, the reader's thread is asked to answer a queued call four
+// times a second. A thread that has not answered within a quarter of a
+// second cannot take a key either, whatever holds it (a long handler, a
+// timer's, a queued call's, an X event's, or work outside any loop): the
+// grab is let go from the watching thread (the X connection may be used
+// from any thread), and the holder takes it back at the next answer.
 class KeyboardHolder::BusyWatch {
 public:
     using Ungrab = xcb_void_cookie_t (*)(xcb_connection_t*, xcb_timestamp_t);
@@ -215,29 +215,8 @@ public:
 
     BusyWatch(xcb_connection_t* connection, QObject* owner, std::function<void()> regained,
               Ungrab ungrab, Flush flush)
-        : connection_(connection), ungrab_(ungrab), flush_(flush) {
-        auto* dispatcher = QAbstractEventDispatcher::instance(qApp->thread());
-        // Called at every turn of the reader's loop: the watching thread is
-        // woken only when it waits for the loop to wake with a grab held,
-        // not at each turn while it times one.
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, owner, [this] {
-            const std::lock_guard lock(mutex_);
-            awake_ = true;
-            ++wakes_;
-            if (armed_ && !timing_)
-                wake_.notify_one();
-        });
-        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, owner,
-                         [this, regained = std::move(regained)] {
-                             bool lost = false;
-                             {
-                                 const std::lock_guard lock(mutex_);
-                                 awake_ = false;
-                                 lost = std::exchange(letGo_, false);
-                             }
-                             if (lost)
-                                 regained();
-                         });
+        : connection_(connection), owner_(owner), regained_(std::move(regained)), ungrab_(ungrab),
+          flush_(flush) {
         thread_ = std::thread([this] { run(); });
     }
     ~BusyWatch() {
@@ -256,41 +235,61 @@ public:
     }
 
 private:
+    // On the reader's thread: it answers, and takes back a grab let go.
+    void answer(quint64 beat) {
+        bool regain = false;
+        {
+            const std::lock_guard lock(mutex_);
+            answered_ = std::max(answered_, beat);
+            regain = std::exchange(grabLetGo_, false);
+        }
+        wake_.notify_one();
+        if (regain)
+            regained_();
+    }
+
     void run() {
         std::unique_lock lock(mutex_);
         while (!stop_) {
-            wake_.wait(lock, [this] { return stop_ || (awake_ && armed_); });
+            wake_.wait(lock, [this] { return stop_ || armed_; });
             if (stop_)
                 break;
-            // One turn of the loop lasting the whole time is work that holds
-            // the reader; a loop gone idle or turning on is not.
-            const quint64 wake = wakes_;
-            timing_ = true;
-            const bool movedOn = wake_.wait_for(
-                lock, kBusy, [&] { return stop_ || !armed_ || !awake_ || wakes_ != wake; });
-            timing_ = false;
-            if (movedOn)
+            const quint64 beat = ++sent_;
+            lock.unlock();
+            QMetaObject::invokeMethod(
+                owner_, [this, beat] { answer(beat); }, Qt::QueuedConnection);
+            lock.lock();
+            const bool answered =
+                wake_.wait_for(lock, kBusy, [&] { return stop_ || !armed_ || answered_ >= beat; });
+            if (stop_)
+                break;
+            if (!answered) {
+                ungrab_(connection_, XCB_CURRENT_TIME);
+                flush_(connection_);
+                armed_ = false;
+                grabLetGo_ = true;
                 continue;
-            ungrab_(connection_, XCB_CURRENT_TIME);
-            flush_(connection_);
-            armed_ = false;
-            letGo_ = true;
+            }
+            // The next beat after a pause, so an idle reader is asked only
+            // a few times a second.
+            wake_.wait_for(lock, kBusy, [this] { return stop_ || !armed_; });
         }
     }
 
     static constexpr std::chrono::milliseconds kBusy{250};
     xcb_connection_t* connection_;
+    QObject* owner_;
+    std::function<void()> regained_;
     Ungrab ungrab_;
     Flush flush_;
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stop_ = false;
-    bool awake_ = false;
     bool armed_ = false;
-    bool letGo_ = false;
-    bool timing_ = false; // the watching thread times one turn of the loop
-    quint64 wakes_ = 0;
+    // The watch let the grab go; the reader's next answer takes it back.
+    bool grabLetGo_ = false;
+    quint64 sent_ = 0, answered_ = 0;
 };
 
 KeyboardHolder::KeyboardHolder(ReaderWindows& windows) : windows_(windows) {
