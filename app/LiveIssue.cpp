@@ -6,9 +6,11 @@
 #include "config/Text.h"
 #include "platform/Dialogs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
+#include <QThread>
 
 namespace vellora::app {
 
@@ -26,6 +28,13 @@ LiveIssue::LiveIssue(TForm1& form) : form_(form) {
     watch_.watch(folders);
     seen_ = snapshot();
     watch_.onChanged = [this](const QSet<QString>&) { changed(); };
+    postponed_.setInterval(100);
+    postponed_.callOnTimeout([this] {
+        if (readerIdle()) {
+            postponed_.stop();
+            changed();
+        }
+    });
 }
 
 QHash<QString, LiveIssue::Stamp> LiveIssue::snapshot() const {
@@ -39,7 +48,22 @@ QHash<QString, LiveIssue::Stamp> LiveIssue::snapshot() const {
     return files;
 }
 
+bool LiveIssue::readerIdle() {
+    // A box, a nested wait or an open list runs its own loop inside some
+    // handler of the reader, which may hold the rubrics or the page that a
+    // reload would make anew.
+    return QThread::currentThread()->loopLevel() <= 1 && !QApplication::activeModalWidget() &&
+           !QApplication::activePopupWidget();
+}
+
 void LiveIssue::changed() {
+    if (!readerIdle()) {
+        // Once, when the reader is back in its own loop: what changed is
+        // read then.
+        if (!postponed_.isActive())
+            postponed_.start();
+        return;
+    }
     const QHash<QString, Stamp> now = snapshot();
     QSet<QString> changed;
     for (auto it = now.begin(); it != now.end(); ++it)

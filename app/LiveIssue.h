@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QRect>
 #include <QString>
+#include <QTimer>
 #include <utility>
 
 namespace vellora::app {
@@ -29,6 +30,9 @@ public:
 private:
     using Stamp = std::pair<qint64, qint64>; // modified (ms), size
     QHash<QString, Stamp> snapshot() const;
+    // Whether no box or nested wait runs: a reload then frees nothing that
+    // a handler still holds.
+    static bool readerIdle();
     void changed();
     void relayout();
 
@@ -36,6 +40,8 @@ private:
     platform::FolderWatch watch_;
     QHash<QString, Stamp> seen_;
     QString error_;
+    // A change that came while the reader was not idle, applied after.
+    QTimer postponed_;
 };
 
 } // namespace vellora::app

@@ -82,6 +82,26 @@ settle
 shot repainted
 case $(pixel repainted 790 590) in 19[0-9],*,*|20[0-9],*,*) ;; *) fail "the new background is not shown: $(pixel repainted 790 590)" ;; esac
 
+# A save while a box is open waits for the box: the rubrics it would make
+# anew are still held by the click that opened the box.
+mv "$issue/Texts/hudba.txt" "$issue/hudba.txt"
+mv "$issue/Texts/chyba.txt" "$issue/chyba.txt"
+click_at 100 245 # the music rubric, its article gone
+wait_shown "Soubor nenalezen" "a missing article showed no box"
+save Sys/Engine.ini 't + "; upraveno\r\n"'
+settle
+kill -0 "$pid" 2>/dev/null || fail "the reader ended while the box was open"
+click_ok "Soubor nenalezen"
+wait_gone "Soubor nenalezen" "the box did not close"
+settle
+kill -0 "$pid" 2>/dev/null || fail "the reader ended when the box closed after a save"
+mv "$issue/hudba.txt" "$issue/Texts/hudba.txt"
+mv "$issue/chyba.txt" "$issue/Texts/chyba.txt"
+click_at 100 245
+settle
+shot after_box
+[ "$(panel after_box)" != "$(panel repainted)" ] || fail "the rubrics made anew after the box do not answer"
+
 # --check --watch: a report after each change.
 "$reader" --check --watch --issue "$issue" /develope >"$work/watch.log" 2>&1 &
 watcher=$!
