@@ -4,6 +4,7 @@
 #include "app/TForm1.h"
 #include "config/ScreenDefs.h"
 #include "config/Text.h"
+#include "platform/GuiWait.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -108,11 +109,14 @@ public:
         if (name != pressAction() || !isValid())
             return;
         // Later, from the reader's own loop: what it opens may wait for the
-        // reader, and the caller must have its answer first.
+        // reader, and the caller must have its answer first. Not inside a
+        // wait of the reader's (an article waiting for its picture): after.
         QTimer::singleShot(0, access_.data(), [access = access_, slot = slot_] {
-            if (access)
-                if (const auto target = access->target(slot))
-                    target->press();
+            platform::afterGuiWait([access, slot] {
+                if (access)
+                    if (const auto target = access->target(slot))
+                        target->press();
+            });
         });
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }

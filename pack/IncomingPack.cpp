@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "pack/IncomingPack.h"
 
+#include "platform/GuiWait.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -44,9 +46,6 @@ int rankOf(const QString& key) {
 
 // Folders come with their files; their own entries, last.
 constexpr int kFolderRank = 5;
-
-// What QEventLoop::exec answers once the application is quitting.
-constexpr int kQuitting = -1;
 
 } // namespace
 
@@ -281,10 +280,7 @@ void IncomingPack::waitOnGui(const std::function<bool()>& done) {
     loops_.push_back(&loop);
     if (waiting_++ == 0 && onWaiting)
         onWaiting(true);
-    // The screen goes on painting; the reader's clicks and keys wait.
-    while (!done())
-        if (loop.exec(QEventLoop::ExcludeUserInputEvents) == kQuitting)
-            break;
+    platform::waitOnGui(loop, done);
     std::erase(loops_, &loop);
     if (--waiting_ == 0 && onWaiting)
         onWaiting(false);

@@ -7,6 +7,7 @@
 #include "config/Text.h"
 #include "config/WorkFolder.h"
 #include "platform/Files.h"
+#include "platform/GuiWait.h"
 #include "platform/Opening.h"
 
 #include <QCoreApplication>
@@ -64,9 +65,7 @@ public:
                 Qt::QueuedConnection);
         });
         current_ = state.get();
-        while (!state->isDone() && !state->interrupted)
-            if (loop.exec(QEventLoop::ExcludeUserInputEvents) == kQuitting)
-                break;
+        platform::waitOnGui(loop, [&] { return state->isDone() || state->interrupted; });
         current_ = nullptr;
         state->loop = nullptr;
         if (state->isDone())
@@ -90,8 +89,6 @@ public:
     }
 
 private:
-    // What QEventLoop::exec answers once the application is quitting.
-    static constexpr int kQuitting = -1;
     struct State {
         std::mutex mutex;
         std::condition_variable finished;

@@ -2,6 +2,7 @@
 // The data pack and the archive installer on real archives made with rar.
 #include "pack/Unpacker.h"
 #include "pack/Windows.h"
+#include "platform/GuiWait.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/linux/HelperArchive.h"
 #include "support/FakeServices.h"
@@ -10,12 +11,14 @@
 #include "support/TempIssue.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -536,4 +539,27 @@ TEST(ArchiveInstall, AMissingHelperIsNamedInTheOpenError) {
         fake.dialogs.shown[0].text,
         QString::fromUtf8("Archív hra.rar nelze otevřít: chybí pomocný program vellora-unrar"));
     EXPECT_EQ(dialog.shownAgain, 1);
+}
+
+// What the reader asks while its thread waits for an entry (a screen
+// reader's press) runs after the wait, not inside the layout that waits;
+// the screen's own work (a timer) goes on meanwhile.
+TEST(GuiWait, WhatTheReaderAsksDuringAWaitRunsAfterIt) {
+    QStringList order;
+    bool done = false;
+    QEventLoop loop;
+    QTimer::singleShot(0, [&] {
+        platform::afterGuiWait([&] { order << QStringLiteral("press"); });
+        order << QStringLiteral("asked");
+    });
+    QTimer::singleShot(30, [&] {
+        order << QStringLiteral("entry");
+        done = true;
+        loop.quit();
+    });
+    EXPECT_TRUE(platform::waitOnGui(loop, [&] { return done; }));
+    order << QStringLiteral("after the wait");
+    EXPECT_EQ(order, (QStringList{QStringLiteral("asked"), QStringLiteral("entry"),
+                                  QStringLiteral("press"), QStringLiteral("after the wait")}));
+    EXPECT_FALSE(platform::guiWaiting());
 }

@@ -24,13 +24,15 @@ fail() {
 # A free display, 1024x768: the 800x600 screen at exactly 1.28 times.
 start_x() {
   local n
+  # A server that has just ended may leave its lock behind a moment.
   for n in $(seq 90 160); do
-    [ -e "/tmp/.X11-unix/X$n" ] || { display=":$n"; break; }
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
   done
   Xvfb "$display" -screen 0 "${SCREEN:-1024x768}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xpid=$!
   export DISPLAY=$display
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  xdpyinfo >/dev/null 2>&1 || fail "no X server on $display: $(cat "$work/xvfb.log")"
   reader_env
 }
 
