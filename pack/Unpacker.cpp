@@ -282,19 +282,23 @@ bool Unpacker::startPack(const QString& archive, const QString& target,
     // The headers first, all of them: the pack is judged whole before
     // anything of it is written or shown.
     platform::RarArchive& reader = packArchive();
+    // On the steps' thread, after the listing the helper began at launch:
+    // a pack on slow media holds no frame of the screen, and a signal cuts
+    // the listing short.
     Listing listing;
-    if (prepared_.valid() && preparedPack_ == archive) {
-        listing = prepared_.get();
-    } else {
-        if (prepared_.valid())
-            prepared_.get();
-        besideGui(
-            [&] {
+    const bool listed = prepared_.valid() && preparedPack_ == archive;
+    besideGui(
+        [&] {
+            if (listed) {
+                listing = prepared_.get();
+            } else {
+                if (prepared_.valid())
+                    prepared_.get();
                 listing = list(archive);
-                return 0;
-            },
-            &reader);
-    }
+            }
+            return 0;
+        },
+        &reader);
     std::vector<platform::RarEntry>& entries = listing.entries;
     if (listing.opened != 0 || ending_) {
         reader.close();

@@ -94,6 +94,29 @@ pid=""
 [ -e "$unpacked" ] && fail "SIGTERM while unpacking left the working folder behind"
 pgrep -f "vellora-unrar $czech" >/dev/null && fail "the helper outlived the reader"
 
+# A pack whose listing is slow (slow media): the start waits painting, and
+# a SIGTERM half a second in ends the reader at once, not when the listing
+# would have ended.
+helper_path=$(dirname "$reader")/vellora-unrar
+cat >"$work/slow-helper" <<PY
+#!/usr/bin/python3
+import os, sys, time
+time.sleep(5)
+os.execv("$helper_path", ["$helper_path"] + sys.argv[1:])
+PY
+chmod +x "$work/slow-helper"
+VELLORA_UNRAR_HELPER=$work/slow-helper "$reader" --issue "$issue" >"$work/reader.log" 2>&1 &
+pid=$!
+sleep 1.5
+kill -TERM "$pid"
+for _ in $(seq 10); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+kill -0 "$pid" 2>/dev/null && fail "SIGTERM during a slow listing waited for the listing"
+wait "$pid"
+status=$?
+pid=""
+[ "$status" -ge 128 ] && fail "the reader crashed on SIGTERM during a slow listing (status $status)"
+pgrep -f slow-helper >/dev/null && fail "the slow helper outlived the reader"
+
 # SIGTERM while the archive dialog installs a large archive.
 head -c $((300 * 1024 * 1024)) /dev/zero >"$work/velka.bin"
 rm "$czech/RARs/hra.rar"
