@@ -105,9 +105,13 @@ int IncomingPack::pick(int cursor) const {
             }
         return ahead >= 0 ? ahead : behind;
     };
+    // What the screen waits for, then what the start needs, then what the
+    // search's index waits for, then the rest.
     if (const int i = nearest(urgent_); i >= 0)
         return i;
     if (const int i = nearest(wanted_); i >= 0)
+        return i;
+    if (const int i = nearest(askedBeside_); i >= 0)
         return i;
     int rank = -1;
     for (int i = 0; i < int(entries_.size()); ++i)
@@ -133,6 +137,7 @@ void IncomingPack::run() {
             const std::lock_guard lock(mutex_);
             const auto out = [&](int i) { return entries_[std::size_t(i)].state != Coming; };
             std::erase_if(urgent_, out);
+            std::erase_if(askedBeside_, out);
             std::erase_if(wanted_, out);
             target = pick(cursor);
         }
@@ -195,6 +200,8 @@ void IncomingPack::finish(int index, int code) {
     {
         const std::lock_guard lock(mutex_);
         Entry& e = entries_[std::size_t(index)];
+        // Counted from now on as done, not also as the entry in hand.
+        inEntry_ = 0;
         e.state = code == 0 ? Out : Failed;
         e.code = code;
         if (code != 0 && !stopping_) {
@@ -295,9 +302,11 @@ void IncomingPack::await(const QString& relative) {
         if (indices.empty())
             return;
         if (coming(indices)) {
+            // The screen's waits come before another thread's.
+            auto& queue = QThread::currentThread() == gui_.thread() ? urgent_ : askedBeside_;
             for (const int i : indices)
                 if (entries_[std::size_t(i)].state == Coming)
-                    urgent_.push_back(i);
+                    queue.push_back(i);
             changed_.notify_all();
             wait = true;
         }

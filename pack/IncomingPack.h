@@ -90,8 +90,9 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    std::vector<int> urgent_; // entries a caller waits for now
-    std::vector<int> wanted_; // what the start needs
+    std::vector<int> urgent_;      // entries the screen waits for now
+    std::vector<int> askedBeside_; // entries another thread (the index) waits for
+    std::vector<int> wanted_;      // what the start needs
     bool stopping_ = false;
     bool tell_ = false;
     std::vector<int> untold_; // failed before tellFailures
