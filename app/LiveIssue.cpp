@@ -14,16 +14,9 @@
 
 namespace vellora::app {
 
-namespace {
-
-const QStringList kFolders = {QStringLiteral("Texts"), QStringLiteral("Pictures"),
-                              QStringLiteral("Sounds"), QStringLiteral("Sys")};
-
-} // namespace
-
 LiveIssue::LiveIssue(TForm1& form) : form_(form) {
     QStringList folders;
-    for (const QString& f : kFolders)
+    for (const QString& f : config::kEditedFolders)
         folders << form_.issue().dataFile(f, QString());
     watch_.watch(folders);
     seen_ = snapshot();
@@ -39,7 +32,7 @@ LiveIssue::LiveIssue(TForm1& form) : form_(form) {
 
 QHash<QString, LiveIssue::Stamp> LiveIssue::snapshot() const {
     QHash<QString, Stamp> files;
-    for (const QString& folder : kFolders) {
+    for (const QString& folder : config::kEditedFolders) {
         const QDir dir(form_.issue().dataFile(folder, QString()));
         for (const QFileInfo& f : dir.entryInfoList(QDir::Files))
             files.insert(folder.toLower() + u'/' + f.fileName().toLower(),

@@ -6,8 +6,14 @@
 #include "platform/System.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace vellora::config {
+
+// The data folders an editor saves into, watched for changes in
+// development mode and by --check --watch.
+inline const QStringList kEditedFolders = {QStringLiteral("Texts"), QStringLiteral("Pictures"),
+                                           QStringLiteral("Sounds"), QStringLiteral("Sys")};
 
 // The issue being read: where its data is, its Engine.ini, and the reader's
 // stored preferences. Nothing is cached: every read goes to the file again.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "editor/IssueCheck.h"
 
+#include "config/IssueConfig.h"
+
 #include "platform/FolderWatch.h"
 
 #include "article/ArticleEngine.h"
@@ -510,8 +512,8 @@ int runIssueCheck(const config::StartOptions& options, const QByteArray& packPas
     QStringList shown = first->lines;
     platform::FolderWatch watch(200);
     QStringList folders;
-    for (const char* f : {"Texts", "Pictures", "Sounds", "Sys"})
-        folders << config::findInFolder(options.issueDir, QString::fromLatin1(f));
+    for (const QString& f : config::kEditedFolders)
+        folders << config::findInFolder(options.issueDir, f);
     watch.watch(folders);
     watch.onChanged = [&](const QSet<QString>&) {
         const std::optional<Report> now = check();

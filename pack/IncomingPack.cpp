@@ -205,8 +205,8 @@ void IncomingPack::finish(int index, int code) {
         e.state = code == 0 ? Out : Failed;
         e.code = code;
         if (code != 0 && !stopping_) {
-            tellNow = tell_ && untold_.empty();
-            untold_.push_back(index);
+            tellNow = tellAsTheyFail_ && notTold_.empty();
+            notTold_.push_back(index);
         }
         changed_.notify_all();
     }
@@ -218,8 +218,8 @@ void IncomingPack::finish(int index, int code) {
                 std::pair<QStringList, std::vector<int>> failed;
                 {
                     const std::lock_guard lock(mutex_);
-                    failed = untold();
-                    untold_.clear();
+                    failed = failuresNotTold();
+                    notTold_.clear();
                 }
                 if (!failed.first.isEmpty() && onFailed)
                     onFailed(failed.first, failed.second);
@@ -268,7 +268,7 @@ QStringList IncomingPack::namesIn(const QString& folder) {
     return names;
 }
 
-bool IncomingPack::coming(const std::vector<int>& indices) const {
+bool IncomingPack::stillComing(const std::vector<int>& indices) const {
     return !stopping_ && std::any_of(indices.begin(), indices.end(), [&](int i) {
         return entries_[std::size_t(i)].state == Coming;
     });
@@ -301,7 +301,7 @@ void IncomingPack::await(const QString& relative) {
         indices = matching(relative);
         if (indices.empty())
             return;
-        if (coming(indices)) {
+        if (stillComing(indices)) {
             // The screen's waits come before another thread's.
             auto& queue = QThread::currentThread() == gui_.thread() ? urgent_ : askedBeside_;
             for (const int i : indices)
@@ -314,7 +314,7 @@ void IncomingPack::await(const QString& relative) {
     if (wait)
         waitOnGui([&] {
             const std::lock_guard lock(mutex_);
-            return !coming(indices);
+            return !stillComing(indices);
         });
     // A file that failed to come out says so when the reader opens it,
     // once; not when another thread (the search's index) reads it.
@@ -324,7 +324,7 @@ void IncomingPack::await(const QString& relative) {
     {
         const std::lock_guard lock(mutex_);
         Entry& e = entries_[std::size_t(indices.front())];
-        if (e.state == Failed && tell_ && !e.toldOpened && !stopping_) {
+        if (e.state == Failed && tellAsTheyFail_ && !e.toldOpened && !stopping_) {
             e.toldOpened = true;
             failed = &e;
         }
@@ -365,7 +365,7 @@ bool IncomingPack::awaitAll(const QStringList& relatives, const std::function<vo
             for (const int i : counted)
                 if (entries_[std::size_t(i)].state != Coming)
                     done += entries_[std::size_t(i)].header.packedSize;
-            more = coming(indices);
+            more = stillComing(indices);
         }
         if (more)
             done += inEntry_;
@@ -384,18 +384,18 @@ void IncomingPack::awaitEverything() {
 
 void IncomingPack::tellFailures() {
     const std::lock_guard lock(mutex_);
-    tell_ = true;
-    untold_.clear();
+    tellAsTheyFail_ = true;
+    notTold_.clear();
 }
 
 std::pair<QStringList, std::vector<int>> IncomingPack::failures() const {
     const std::lock_guard lock(mutex_);
-    return untold();
+    return failuresNotTold();
 }
 
-std::pair<QStringList, std::vector<int>> IncomingPack::untold() const {
+std::pair<QStringList, std::vector<int>> IncomingPack::failuresNotTold() const {
     std::pair<QStringList, std::vector<int>> f;
-    for (const int i : untold_) {
+    for (const int i : notTold_) {
         f.first << entries_[std::size_t(i)].header.name;
         f.second.push_back(entries_[std::size_t(i)].code);
     }

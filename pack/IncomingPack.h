@@ -77,9 +77,9 @@ private:
     void finish(int index, int code);
     void wakeGui();
     std::vector<int> matching(const QString& relative) const; // under the lock
-    bool coming(const std::vector<int>& indices) const;       // under the lock
+    bool stillComing(const std::vector<int>& indices) const;  // under the lock
     void waitOnGui(const std::function<bool()>& done);
-    std::pair<QStringList, std::vector<int>> untold() const; // under the lock
+    std::pair<QStringList, std::vector<int>> failuresNotTold() const; // under the lock
 
     platform::RarArchive& rar_;
     const QString pack_, target_;
@@ -94,8 +94,8 @@ private:
     std::vector<int> askedBeside_; // entries another thread (the index) waits for
     std::vector<int> wanted_;      // what the start needs
     bool stopping_ = false;
-    bool tell_ = false;
-    std::vector<int> untold_; // failed before tellFailures
+    bool tellAsTheyFail_ = false;
+    std::vector<int> notTold_; // failed before tellFailures
     std::atomic<quint64> inEntry_{0};
 
     QObject gui_; // lives on the GUI thread: the worker's messages land there

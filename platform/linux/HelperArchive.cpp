@@ -124,7 +124,7 @@ void HelperArchive::prepareToUnpack(const QByteArray& password) {
     holdAsked_ = send("hold " + password.toHex());
 }
 
-bool HelperArchive::settle() {
+bool HelperArchive::awaitHoldAnswer() {
     // Its answer comes after the list asked before it.
     while (holdAsked_ && !listAsked_) {
         const std::optional<QByteArray> answer = receive();
@@ -138,7 +138,7 @@ bool HelperArchive::settle() {
 }
 
 int HelperArchive::listAll(std::vector<RarEntry>& entries) {
-    if (socket_ < 0 || !settle())
+    if (socket_ < 0 || !awaitHoldAnswer())
         return kBadArchive;
     // A header sent unasked is read, its entry not passed over yet.
     if (headerComing_)
@@ -181,7 +181,7 @@ int HelperArchive::opened() {
 }
 
 int HelperArchive::rewind() {
-    if (socket_ < 0 || !settle())
+    if (socket_ < 0 || !awaitHoldAnswer())
         return start(path_, listOnly_);
     // The next header the helper sent unasked is of no use now.
     if (headerComing_ && !receive()) {
@@ -197,7 +197,7 @@ int HelperArchive::rewind() {
 }
 
 int HelperArchive::readHeader(RarEntry& entry) {
-    if (socket_ < 0 || !settle())
+    if (socket_ < 0 || !awaitHoldAnswer())
         return kBadArchive;
     // After an entry is unpacked the next header comes unasked.
     const bool asked = headerComing_ || send("next");
@@ -219,7 +219,7 @@ int HelperArchive::readHeader(RarEntry& entry) {
 }
 
 int HelperArchive::extract(const QString& targetFolder) {
-    if (socket_ < 0 || !settle())
+    if (socket_ < 0 || !awaitHoldAnswer())
         return kBadArchive;
     if (send("extract " + (password_.isEmpty() ? QByteArray() : password_.toHex()) + ' ' +
              targetFolder.toUtf8().toPercentEncoding())) {
@@ -256,7 +256,7 @@ int HelperArchive::extract(const QString& targetFolder) {
 }
 
 int HelperArchive::skip() {
-    if (socket_ < 0 || !settle())
+    if (socket_ < 0 || !awaitHoldAnswer())
         return kBadArchive;
     const std::optional<QByteArray> answer = send("skip") ? receive() : std::nullopt;
     const QList<QByteArray> w = answer ? words(*answer, 2) : QList<QByteArray>();

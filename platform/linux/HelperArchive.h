@@ -58,7 +58,7 @@ private:
     int opened();
     // Reads the answer to "hold" if it is still to come; false when the
     // helper is gone.
-    bool settle();
+    bool awaitHoldAnswer();
     bool send(const QByteArray& line);
     // The next line, or none when the helper ended or stayed silent.
     std::optional<QByteArray> receive();

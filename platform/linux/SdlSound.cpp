@@ -25,7 +25,6 @@ namespace vellora::platform {
 
 namespace {
 
-constexpr int kRate = 44100;
 constexpr int kChannels = 32;
 // About 6 ms a buffer: a click reaches the mix within a few of them, well
 // under the 25 ms a reader notices.
@@ -84,7 +83,7 @@ struct SdlSound::Disc {
 struct SdlSound::Track {
     std::mutex lock;
     std::condition_variable room;
-    std::vector<int16_t> ring = std::vector<int16_t>(44100 * 2); // half a second, stereo
+    std::vector<int16_t> ring = std::vector<int16_t>(kMixRate * 2); // half a second, stereo
     std::size_t head = 0, filled = 0;
     bool stopping = false;
     bool readerDone = false;
@@ -152,7 +151,7 @@ bool SdlSound::init() {
         return false;
     }
     // The format is fixed: the device may not talk the mixer into another.
-    if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, 0) != 0) {
+    if (Mix_OpenAudioDevice(kMixRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, 0) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         error_ = kDeviceUnavailable;
         return false;
@@ -289,7 +288,7 @@ void SdlSound::render(unsigned char* stream, int len) {
     {
         std::lock_guard guard(lock_);
         if (playing_ && running_) {
-            done = openmpt_module_read_interleaved_stereo(playing_, kRate, frames, out);
+            done = openmpt_module_read_interleaved_stereo(playing_, kMixRate, frames, out);
             if (done < frames) { // the piece has ended
                 playing_ = nullptr;
                 playingHandle_ = 0;
@@ -361,7 +360,7 @@ int SdlSound::channelPosition(quint32 handle) {
     if (!track)
         return 0;
     std::lock_guard guard(track->lock);
-    return int(track->framesPlayed * 1000 / kRate);
+    return int(track->framesPlayed * 1000 / kMixRate);
 }
 
 bool SdlSound::decodesAsMusic(const QString& path) {

@@ -12,7 +12,6 @@ namespace vellora::platform {
 
 namespace {
 
-constexpr int kMixRate = 44100;
 // Frames read at a time: at the lowest rate a piece grows elevenfold, so
 // decoding stops within 200 KB past the bound.
 constexpr int kPieceFrames = 4096;

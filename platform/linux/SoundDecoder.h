@@ -6,6 +6,10 @@
 
 namespace vellora::platform {
 
+// The rate of the reader's mix, in frames a second: sounds are decoded to
+// it and the device is opened at it.
+constexpr int kMixRate = 44100;
+
 // A sound decoded into the mix's format: 44.1 kHz, signed 16-bit stereo in
 // the machine's byte order.
 struct DecodedSound {
