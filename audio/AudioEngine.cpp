@@ -252,8 +252,10 @@ void AudioEngine::Hrat_Wav(const QString& name, bool keep) {
     if (issue_.ReadSRD(QStringLiteral("PlayWav"), QStringLiteral("1")) != u"1")
         return;
     releaseFinishedEventSounds();
-    const QString path = issue_.dataFile(QStringLiteral("Sounds"), config::wavFileName(name));
-    if (!config::fileExists(path))
+    // A sound still on its way from the data pack is not waited for: the
+    // click or the pointer's move goes on in silence.
+    const QString path = issue_.dataFileIfOut(QStringLiteral("Sounds"), config::wavFileName(name));
+    if (path.isEmpty() || !config::fileExists(path))
         return;
     SampleHandle = lib_.sampleLoad(path);
     if (SampleHandle != 0) {

@@ -19,6 +19,8 @@ public:
     // The names of the files in a folder that are still coming or failed,
     // as the pack stores them. Never waits.
     virtual QStringList namesIn(const QString& folder) = 0;
+    // Whether a file is still on its way. Never waits.
+    virtual bool isComing(const QString& relative) = 0;
 };
 
 } // namespace vellora::config

@@ -21,6 +21,12 @@ QString IssueConfig::dataFile(const QString& folder, const QString& name) const 
     return findInFolder(workFolder_, folder + u'/' + name);
 }
 
+QString IssueConfig::dataFileIfOut(const QString& folder, const QString& name) const {
+    if (incoming_ && incoming_->isComing(folder + u'/' + name))
+        return {};
+    return findInFolder(workFolder_, folder + u'/' + name);
+}
+
 QStringList IssueConfig::dataNames(const QString& folder) const {
     QStringList names =
         QDir(findInFolder(workFolder_, folder)).entryList(QDir::Files | QDir::Hidden);

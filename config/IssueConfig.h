@@ -33,6 +33,9 @@ public:
     // once it is there: a file still coming out of the data pack is waited
     // for. An empty name stands for the whole folder.
     QString dataFile(const QString& folder, const QString& name) const;
+    // The same, without waiting: empty for a file still on its way (a
+    // sound that is not worth an hourglass).
+    QString dataFileIfOut(const QString& folder, const QString& name) const;
     // The names of the files in a folder of the data, those still
     // coming out of the data pack included; never waits.
     QStringList dataNames(const QString& folder) const;

@@ -274,6 +274,11 @@ bool IncomingPack::stillComing(const std::vector<int>& indices) const {
     });
 }
 
+bool IncomingPack::isComing(const QString& relative) {
+    const std::lock_guard lock(mutex_);
+    return stillComing(matching(relative));
+}
+
 void IncomingPack::waitOnGui(const std::function<bool()>& done) {
     if (!QCoreApplication::instance() || QThread::currentThread() != gui_.thread()) {
         // Another thread (the search's index) simply waits.

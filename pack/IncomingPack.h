@@ -48,6 +48,7 @@ public:
     bool awaitAll(const QStringList& relatives, const std::function<void(int)>& gauge);
     void await(const QString& relative) override;
     QStringList namesIn(const QString& folder) override;
+    bool isComing(const QString& relative) override;
     // Waits for every entry.
     void awaitEverything();
     // Ends the unpacking at once: the entry in hand is cut short and no

@@ -194,6 +194,10 @@ QStringList Unpacker::namesIn(const QString& folder) {
     return incoming_ ? incoming_->namesIn(folder) : QStringList();
 }
 
+bool Unpacker::isComing(const QString& relative) {
+    return incoming_ && incoming_->isComing(relative);
+}
+
 void Unpacker::finishUnpacking() {
     if (incoming_)
         incoming_->awaitEverything();

@@ -67,6 +67,7 @@ public:
     void prepare(const QString& pack);
     void await(const QString& relative) override;
     QStringList namesIn(const QString& folder) override;
+    bool isComing(const QString& relative) override;
     // Waits for the whole data pack.
     void finishUnpacking();
 
