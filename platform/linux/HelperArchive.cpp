@@ -82,6 +82,8 @@ int HelperArchive::start(const QString& path, bool listOnly) {
 
 bool HelperArchive::launch(const QString& path, bool listOnly) {
     close();
+    if (aborted_)
+        return false;
     comment_.clear();
     commentComplete_ = false;
     solid_ = false;
@@ -312,7 +314,9 @@ std::optional<QByteArray> HelperArchive::receive() {
 }
 
 void HelperArchive::abort() {
-    // Its socket closes with it: the call in hand returns at once.
+    // For good: the reader is ending, and no later call starts a helper
+    // again. Its socket closes with it: the call in hand returns at once.
+    aborted_ = true;
     if (const pid_t pid = running_; pid > 0)
         ::kill(pid, SIGKILL);
 }

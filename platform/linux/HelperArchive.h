@@ -73,6 +73,7 @@ private:
     int silenceMs_ = 30000;
     pid_t pid_ = -1;
     std::atomic<pid_t> running_{-1}; // pid_, for abort from another thread
+    std::atomic<bool> aborted_{false};
     int socket_ = -1;
     QByteArray pending_;
     bool headerComing_ = false; // the helper sends the next header unasked
