@@ -454,6 +454,11 @@ void LinuxDesktop::showMain() {
                 QRect(all.center() - QPoint(size.width(), size.height()) / 2, size));
         }
         window_->show();
+        // The window is made anew with its new frame: it asks for the
+        // keyboard as a window just opened does, as a busy desktop may
+        // leave the old one's focus nowhere.
+        window_->raise();
+        window_->activateWindow();
         return;
     }
     window_->setWindowFlags(window_->windowFlags() | Qt::WindowStaysOnTopHint |
