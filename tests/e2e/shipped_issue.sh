@@ -12,6 +12,19 @@ reader=$1
 issue=$2
 demo=$3
 . "$(dirname "$0")/lib.sh"
+
+# SIGTERM to the reader, which must end within the seconds given, without
+# crashing.
+terminate_within() { # seconds, while what
+  kill -TERM "$pid"
+  for _ in $(seq $(($1 * 5))); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
+  kill -0 "$pid" 2>/dev/null && fail "SIGTERM did not end the reader $2 within $1 s"
+  wait "$pid"
+  local status=$?
+  pid=""
+  [ "$status" -ge 128 ] && fail "the reader crashed on SIGTERM $2 (status $status)"
+  return 0
+}
 start_x
 start_reader "$reader" "$issue" shipped
 xdotool search --name "Chyba při otevírání archívu" >/dev/null 2>&1 && fail "the pack did not open"
@@ -84,13 +97,7 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 [ -e "$unpacked/Sys" ] || fail "the pack was not being unpacked"
-kill -TERM "$pid"
-for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-kill -0 "$pid" 2>/dev/null && fail "SIGTERM did not end the reader while it unpacked"
-wait "$pid"
-status=$?
-pid=""
-[ "$status" -ge 128 ] && fail "the reader crashed on SIGTERM while it unpacked (status $status)"
+terminate_within 10 "while it unpacked"
 [ -e "$unpacked" ] && fail "SIGTERM while unpacking left the working folder behind"
 pgrep -f "vellora-unrar $czech" >/dev/null && fail "the helper outlived the reader"
 
@@ -108,13 +115,8 @@ chmod +x "$work/slow-helper"
 VELLORA_UNRAR_HELPER=$work/slow-helper "$reader" --issue "$issue" >"$work/reader.log" 2>&1 &
 pid=$!
 sleep 1.5
-kill -TERM "$pid"
-for _ in $(seq 10); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-kill -0 "$pid" 2>/dev/null && fail "SIGTERM during a slow listing waited for the listing"
-wait "$pid"
-status=$?
-pid=""
-[ "$status" -ge 128 ] && fail "the reader crashed on SIGTERM during a slow listing (status $status)"
+# Well before the listing's 5 s.
+terminate_within 2 "during a slow listing"
 pgrep -f slow-helper >/dev/null && fail "the slow helper outlived the reader"
 
 # SIGTERM while the archive dialog installs a large archive.
