@@ -241,6 +241,18 @@ private:
     }
 };
 
+// The main window and its screen are made hidden, shown once the intro
+// goes, and the accessibility bridge then tells only that they are showing,
+// never that they are visible: a screen reader that met them hidden would
+// keep them invisible for good (its flat review stays blank). They are
+// reported visible from the start; while hidden, the main window is never
+// the active window a screen reader reviews.
+QAccessible::State shownFromTheStart(QAccessible::State s) {
+    s.invisible = false;
+    s.offscreen = false;
+    return s;
+}
+
 // The navigation screen: the things to choose and the article.
 class SceneViewAccessible : public QAccessibleWidget {
 public:
@@ -279,27 +291,16 @@ public:
     }
     // Met hidden under the intro, as the main window is.
     QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.invisible = false;
-        s.offscreen = false;
-        return s;
+        return shownFromTheStart(QAccessibleWidget::state());
     }
 };
 
-// The main window. It is made hidden and shown only once the intro goes,
-// and the accessibility bridge then tells only that it is showing, never
-// that it is visible: a screen reader that met it hidden would keep it as
-// invisible for good (its flat review of the screen stays blank). It is
-// reported visible from the start; while hidden it is never the active
-// window a screen reader reviews.
+// The main window, visible to a screen reader from the start.
 class MainWindowAccessible : public QAccessibleWidget {
 public:
     explicit MainWindowAccessible(QWidget* form) : QAccessibleWidget(form, QAccessible::Window) {}
     QAccessible::State state() const override {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.invisible = false;
-        s.offscreen = false;
-        return s;
+        return shownFromTheStart(QAccessibleWidget::state());
     }
 };
 
@@ -623,9 +624,13 @@ bool SceneAccess::caretKey(QKeyEvent* e) {
         to = inRow(pageAway(1));
         break;
     case Qt::Key_Left:
-        to = ctrl ? r.before(caret_, article::ReadingText::Word).start : caret_ - 1;
-        if (ctrl && r.at(caret_, article::ReadingText::Word).start < caret_)
-            to = r.at(caret_, article::ReadingText::Word).start;
+        if (!ctrl) {
+            to = caret_ - 1;
+        } else {
+            // To this word's start, or from a word's start to the one before.
+            const int start = r.at(caret_, article::ReadingText::Word).start;
+            to = start < caret_ ? start : r.before(caret_, article::ReadingText::Word).start;
+        }
         break;
     case Qt::Key_Right:
         to = ctrl ? r.at(caret_, article::ReadingText::Word).end : caret_ + 1;
