@@ -106,10 +106,14 @@ void ReaderWindows::shown(QWidget* w) {
 }
 
 void ReaderWindows::hidden(QWidget* w) {
+    const bool hadKeyboard = QApplication::activeWindow() == w || !QApplication::activeWindow();
     forget(w);
     // The window beneath comes to the front, full screen again if it
-    // stepped out for this one.
+    // stepped out for this one, and takes the keyboard the closed one had,
+    // as a desktop gives it: a busy window manager may give it to none.
     frontChanged();
+    if (QWidget* f = front(); f && hadKeyboard && f->isVisible())
+        f->activateWindow();
 }
 
 void ReaderWindows::forget(QWidget* w) {
