@@ -3,6 +3,7 @@
 
 #include "platform/AppTitle.h"
 #include "screen/Modal.h"
+#include "platform/GuiWait.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -64,7 +65,7 @@ TFrmCheat::TFrmCheat(platform::Random& random, QWidget* parent)
     PB1->setRange(0, 10);
     PB1->setValue(0);
     PB1->setTextVisible(false);
-    Timer1.callOnTimeout([this] { Timer1Timer(); });
+    Timer1.callOnTimeout(platform::outsideGuiWait(&Timer1, [this] { Timer1Timer(); }));
 }
 
 int TFrmCheat::NahodneCislo(int a, int b) {

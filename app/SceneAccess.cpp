@@ -724,7 +724,7 @@ void SceneAccess::pageChanged() {
         shownDepth_ = depth;
         // Once the opening is over (a step back scrolls to its place after
         // the page is laid out).
-        QTimer::singleShot(0, this, [this] { articleOpened(); });
+        QTimer::singleShot(0, this, platform::outsideGuiWait(this, [this] { articleOpened(); }));
     } else {
         caret_ = std::min(caret_, reading().size());
     }

@@ -10,6 +10,7 @@
 #include "screen/Cursors.h"
 #include "screen/IssueFonts.h"
 #include "screen/PictureLoader.h"
+#include "platform/GuiWait.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -301,7 +302,8 @@ void TForm1::startIndexing() {
         auto built = std::make_shared<const article::ArticleIndex>(index(&stopIndex_));
         if (!stopIndex_)
             QMetaObject::invokeMethod(
-                this, [this, built] { search_->setIndex(built); }, Qt::QueuedConnection);
+                this, platform::outsideGuiWait(this, [this, built] { search_->setIndex(built); }),
+                Qt::QueuedConnection);
     });
 }
 
@@ -466,7 +468,7 @@ void TForm1::closeEvent(QCloseEvent* e) {
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == cover_ && event->type() == QEvent::Hide) {
         showWhenUncovered(nullptr);
-        QTimer::singleShot(0, this, [this] { showUncovered(); });
+        QTimer::singleShot(0, this, platform::outsideGuiWait(this, [this] { showUncovered(); }));
     }
     return QWidget::eventFilter(watched, event);
 }

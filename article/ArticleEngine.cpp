@@ -6,6 +6,7 @@
 #include "config/Text.h"
 #include "screen/CursorNumbers.h"
 #include "screen/PictureLoader.h"
+#include "platform/GuiWait.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -72,7 +73,7 @@ ArticleEngine::ArticleEngine(config::IssueConfig& issue, platform::Dialogs& dial
     // Issues were made for a scroll timer that asked for 1 ms and got the
     // platform's 15.6 ms: ticking at that rate moves the page at their speed.
     Tmr_Scroll.setInterval(16);
-    Tmr_Scroll.callOnTimeout([this] { Tmr_ScrollTimer(); });
+    Tmr_Scroll.callOnTimeout(platform::outsideGuiWait(&Tmr_Scroll, [this] { Tmr_ScrollTimer(); }));
 }
 
 void ArticleEngine::setHandler(const QString& word, std::function<void()> handler) {

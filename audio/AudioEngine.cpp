@@ -5,6 +5,7 @@
 #include "config/Paths.h"
 #include "config/ScreenDefs.h"
 #include "config/Text.h"
+#include "platform/GuiWait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,7 +20,7 @@ AudioEngine::AudioEngine(config::IssueConfig& issue, platform::SoundLibrary& lib
                          platform::Dialogs& dialogs, platform::Random& random, CDAudio& cd)
     : issue_(issue), lib_(library), dialogs_(dialogs), random_(random), cd_(cd) {
     Tmr_Music.setInterval(1000);
-    Tmr_Music.callOnTimeout([this] { Tmr_MusicTimer(); });
+    Tmr_Music.callOnTimeout(platform::outsideGuiWait(&Tmr_Music, [this] { Tmr_MusicTimer(); }));
 }
 
 void AudioEngine::startLibrary() {

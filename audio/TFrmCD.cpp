@@ -3,6 +3,7 @@
 
 #include "screen/Cursors.h"
 #include "screen/Modal.h"
+#include "platform/GuiWait.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -57,7 +58,7 @@ TFrmCD::TFrmCD(config::IssueConfig& issue, platform::SoundLibrary& library,
         connect(tool, &QToolButton::clicked, this, [this, b = b.button] { Mci_CDClick(b); });
     }
     Tmr_CDPlay.setInterval(250);
-    Tmr_CDPlay.callOnTimeout([this] { Tmr_CDPlayTimer(); });
+    Tmr_CDPlay.callOnTimeout(platform::outsideGuiWait(this, [this] { Tmr_CDPlayTimer(); }));
 }
 
 QString TFrmCD::label() const {

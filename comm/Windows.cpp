@@ -4,6 +4,7 @@
 #include "comm/Mail.h"
 #include "screen/Cursors.h"
 #include "screen/Modal.h"
+#include "platform/GuiWait.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -199,7 +200,8 @@ void TFrm_Email::Btn_SendClick() {
                 Qt::QueuedConnection);
         });
         QMetaObject::invokeMethod(
-            this, [this, result] { finishSend(result); }, Qt::QueuedConnection);
+            this, platform::outsideGuiWait(this, [this, result] { finishSend(result); }),
+            Qt::QueuedConnection);
     });
     worker_->start();
 }

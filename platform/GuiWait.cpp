@@ -2,6 +2,8 @@
 #include "platform/GuiWait.h"
 
 #include <QEventLoop>
+#include <QPointer>
+#include <memory>
 #include <vector>
 
 namespace vellora::platform {
@@ -42,6 +44,22 @@ void afterGuiWait(std::function<void()> action) {
 
 bool guiWaiting() {
     return depth > 0;
+}
+
+std::function<void()> outsideGuiWait(QObject* owner, std::function<void()> action) {
+    auto queued = std::make_shared<bool>(false);
+    return [owner = QPointer<QObject>(owner), action = std::move(action), queued] {
+        if (depth == 0)
+            return action();
+        if (*queued)
+            return;
+        *queued = true;
+        afterwards.push_back([owner, action, queued] {
+            *queued = false;
+            if (owner)
+                action();
+        });
+    };
 }
 
 } // namespace vellora::platform

@@ -4,6 +4,7 @@
 #include <functional>
 
 class QEventLoop;
+class QObject;
 
 namespace vellora::platform {
 
@@ -19,5 +20,10 @@ bool waitOnGui(QEventLoop& loop, const std::function<bool()>& done);
 // over: an action that would open an article inside another's layout.
 void afterGuiWait(std::function<void()> action);
 bool guiWaiting();
+
+// What one of the reader's own timers or queued calls does, made to keep
+// out of waits: run now, or once after the wait however many ticks came
+// meanwhile, and not at all if its owner is gone by then.
+std::function<void()> outsideGuiWait(QObject* owner, std::function<void()> action);
 
 } // namespace vellora::platform

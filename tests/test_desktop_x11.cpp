@@ -3,6 +3,7 @@
 // tries to grab the keyboard, which succeeds only while the reader does not
 // hold it.
 #include "platform/linux/LinuxPlatform.h"
+#include "support/IssuePage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -72,9 +73,23 @@ TEST(KeyboardHold, LetGoWhileTheReaderCannotTakeInput) {
     OtherClient other;
     ASSERT_TRUE(settlesTo(other, false)) << "the reader never held the keyboard";
 
+    // An article long enough that laying it out keeps the reader's thread
+    // past the time the desktop waits for.
+    test::IssuePage page;
+    QStringList lines;
+    for (int i = 0; i < 4000; ++i)
+        lines << QStringLiteral("Radek %1 dlouheho clanku, ktery se sazi do stranky.").arg(i);
+    page.write(QStringLiteral("dlouhy.txt"), lines);
+    const auto layOut = [&page] {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 1200)
+            page.engine.Otevri_Clanek(QStringLiteral("dlouhy.txt"), true, true);
+    };
+
     // The reader's thread busy on one piece of work, outside any loop, in
-    // a timer's handler and in a queued call: the keyboard is let go while
-    // it works, and held again once it is idle.
+    // a timer's handler, in a queued call and laying out an article: the
+    // keyboard is let go while it works, and held again once it is idle.
     const auto busy = [] { std::this_thread::sleep_for(std::chrono::milliseconds(1200)); };
     const struct {
         const char* where;
@@ -90,6 +105,7 @@ TEST(KeyboardHold, LetGoWhileTheReaderCannotTakeInput) {
                  QMetaObject::invokeMethod(qApp, busy, Qt::QueuedConnection);
              }).detach();
          }},
+        {"laying out an article", [&] { QTimer::singleShot(300, layOut); }},
     };
     for (const auto& c : cases) {
         std::atomic<bool> freed{false};

@@ -563,3 +563,31 @@ TEST(GuiWait, WhatTheReaderAsksDuringAWaitRunsAfterIt) {
                                   QStringLiteral("press"), QStringLiteral("after the wait")}));
     EXPECT_FALSE(platform::guiWaiting());
 }
+
+// The reader's own timers (the hover scroll, the music's) tick through a
+// wait: their work runs once after it, and not for an owner gone meanwhile.
+TEST(GuiWait, TheReadersTimersTickAfterAWaitOnce) {
+    int scrolled = 0, played = 0;
+    QTimer scroll;
+    scroll.setInterval(2);
+    scroll.callOnTimeout(platform::outsideGuiWait(&scroll, [&] { ++scrolled; }));
+    auto music = std::make_unique<QTimer>();
+    music->setInterval(2);
+    music->callOnTimeout(platform::outsideGuiWait(music.get(), [&] { ++played; }));
+    scroll.start();
+    music->start();
+    bool done = false;
+    QEventLoop loop;
+    int ticksSeen = 0;
+    QTimer::singleShot(40, [&] {
+        ticksSeen = scrolled + played;
+        music.reset();
+        done = true;
+        loop.quit();
+    });
+    EXPECT_TRUE(platform::waitOnGui(loop, [&] { return done; }));
+    scroll.stop();
+    EXPECT_EQ(ticksSeen, 0);
+    EXPECT_EQ(scrolled, 1);
+    EXPECT_EQ(played, 0);
+}

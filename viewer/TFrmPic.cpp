@@ -8,6 +8,7 @@
 #include "screen/Announce.h"
 #include "screen/Cursors.h"
 #include "screen/PictureLoader.h"
+#include "platform/GuiWait.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -100,7 +101,7 @@ TFrmPic::TFrmPic(config::IssueConfig& issue, audio::Sound& sound, screen::Cursor
     layout->addWidget(view_);
 
     Tmr_Avi.setInterval(1000);
-    Tmr_Avi.callOnTimeout([this] { Tmr_AviTimer(); });
+    Tmr_Avi.callOnTimeout(platform::outsideGuiWait(this, [this] { Tmr_AviTimer(); }));
     player_.onFrame = [this](const QImage& f) {
         frame_ = f;
         view_->update();
