@@ -21,17 +21,19 @@ fail() {
   exit 1
 }
 
-# A free display, 1024x768: the 800x600 screen at exactly 1.28 times.
+# A free display, 1024x768: the 800x600 screen at exactly 1.28 times. The
+# server picks its display itself and says which once it takes clients:
+# two tests picking by the lock files could race for one.
 start_x() {
-  local n
-  # A server that has just ended may leave its lock behind a moment.
-  for n in $(seq 90 160); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-  done
-  Xvfb "$display" -screen 0 "${SCREEN:-1024x768}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  local fd
+  exec {fd}>"$work/display"
+  Xvfb -displayfd "$fd" -screen 0 "${SCREEN:-1024x768}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xpid=$!
+  exec {fd}>&-
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || fail "no X server: $(cat "$work/xvfb.log")"
+  display=":$(head -1 "$work/display")"
   export DISPLAY=$display
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   xdpyinfo >/dev/null 2>&1 || fail "no X server on $display: $(cat "$work/xvfb.log")"
   reader_env
 }
