@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPainter>
@@ -23,6 +24,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
 #include <climits>
 
 namespace vellora::app {
@@ -335,6 +337,21 @@ void TForm1::showUncovered() {
     }
 }
 
+void TForm1::drawnOnScreen() {
+    // A compositor shows a window once it has its first frame; a bare
+    // desktop may take a moment to map it at all.
+    constexpr int kMapMs = 500;
+    QElapsedTimer waited;
+    waited.start();
+    while (isVisible() && !(windowHandle() && windowHandle()->isExposed()) &&
+           waited.elapsed() < kMapMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                            QEventLoop::WaitForMoreEvents,
+                                        kMapMs - waited.elapsed());
+    if (isVisible())
+        repaint();
+}
+
 void TForm1::FormKeyPress(QChar key) {
     if (key.unicode() != 27)
         return;
@@ -466,6 +483,13 @@ void TForm1::closeEvent(QCloseEvent* e) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    // The magazine comes up drawn beneath the intro before the intro goes:
+    // no frame of bare desktop between the two.
+    if (watched == cover_ && event->type() == QEvent::Close) {
+        showWhenUncovered(nullptr);
+        showUncovered();
+        drawnOnScreen();
+    }
     if (watched == cover_ && event->type() == QEvent::Hide) {
         showWhenUncovered(nullptr);
         QTimer::singleShot(0, this, platform::outsideGuiWait(this, [this] { showUncovered(); }));

@@ -102,6 +102,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Waits, briefly, until the window is on screen and drawn there.
+    void drawnOnScreen();
     void warnOnFriday13();
     void loadBackground();
     class PageView;

@@ -469,7 +469,7 @@ void LinuxDesktop::showMain() {
     window_->showFullScreen();
     window_->raise();
     keyboard().hold();
-    if (!shortcuts_ && waylandPlatform())
+    if (!shortcuts_ && waylandPlatform() && !desktopAsksForShortcuts())
         shortcuts_ = inhibitShortcuts(window_);
 }
 

@@ -5,17 +5,13 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWindow>
 
 namespace vellora::platform {
 
 bool waylandPlatform() {
     return QGuiApplication::platformName().startsWith(u"wayland");
-}
-
-bool waylandSession() {
-    return waylandPlatform() || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
-           qgetenv("XDG_SESSION_TYPE") == "wayland";
 }
 
 std::unique_ptr<QObject> inhibitShortcuts(QWidget* window) {
@@ -29,9 +25,45 @@ std::unique_ptr<QObject> inhibitShortcuts(QWidget* window) {
     return std::unique_ptr<QObject>(inhibit(window->windowHandle()));
 }
 
+namespace {
+
+bool currentDesktopIs(QStringView name) {
+    const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':');
+    return std::any_of(desktops.begin(), desktops.end(), [name](const QString& d) {
+        return d.compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+// How long a window over a full-screen one may take to get the keyboard
+// before the full-screen window steps out for it.
+constexpr int kKeyboardDueMs = 400;
+
+} // namespace
+
+bool waylandSession() {
+    return waylandPlatform() || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+           qgetenv("XDG_SESSION_TYPE") == "wayland";
+}
+
+bool desktopAsksForShortcuts() {
+    return currentDesktopIs(u"GNOME");
+}
+
+bool compositorHidesOverFullScreen() {
+    return qEnvironmentVariableIsSet("SWAYSOCK") || currentDesktopIs(u"sway");
+}
+
+void setFullScreen(QWidget* w, bool fullScreen) {
+    const Qt::WindowStates state = w->windowState() & ~Qt::WindowMinimized;
+    w->setWindowState(fullScreen ? state | Qt::WindowFullScreen : state & ~Qt::WindowFullScreen);
+    // The compositor's answer is taken with the window's next frame.
+    w->update();
+}
+
 ReaderWindows::ReaderWindows() {
     qApp->installEventFilter(this);
     wayland_ = waylandSession();
+    stepOutAtOnce_ = compositorHidesOverFullScreen();
 }
 
 bool ReaderWindows::isReaderWindow(QObject* object) {
@@ -94,15 +126,34 @@ void ReaderWindows::shown(QWidget* w) {
     if (w != main_ && !w->parentWidget() && below && below != w && w->windowHandle() &&
         below->windowHandle())
         w->windowHandle()->setTransientParent(below->windowHandle());
-    if (wayland_ && !w->isFullScreen())
-        for (const auto& other : order_)
-            if (other && other != w && other->isVisible() && other->isFullScreen()) {
-                steppedOut_.emplace_back(other);
-                other->setWindowState(other->windowState() & ~Qt::WindowFullScreen);
-            }
+    // An X window manager places a window with no position of its own as it
+    // likes, at the screen's corner even: it comes up over the middle of the
+    // window beneath. A Wayland compositor places windows itself.
+    if (!waylandPlatform() && w != main_ && below && below != w && !w->isFullScreen() &&
+        !w->testAttribute(Qt::WA_Moved))
+        w->move(below->frameGeometry().center() - QPoint(w->width() / 2, w->height() / 2));
+    if (wayland_ && !w->isFullScreen()) {
+        if (stepOutAtOnce_)
+            stepOutBeneath(w);
+        else
+            QTimer::singleShot(kKeyboardDueMs, w, [this, w] {
+                if (w->isVisible() && front() == w && QApplication::activeWindow() != w) {
+                    stepOutBeneath(w);
+                    w->activateWindow();
+                }
+            });
+    }
     forget(w);
     order_.emplace_back(w);
     frontChanged();
+}
+
+void ReaderWindows::stepOutBeneath(QWidget* w) {
+    for (const auto& other : order_)
+        if (other && other != w && other->isVisible() && other->isFullScreen()) {
+            steppedOut_.emplace_back(other);
+            setFullScreen(other, false);
+        }
 }
 
 void ReaderWindows::hidden(QWidget* w) {
@@ -130,7 +181,7 @@ void ReaderWindows::frontChanged() {
         if (stepped != steppedOut_.end())
             steppedOut_.erase(stepped);
         if (wanted && f->isVisible())
-            f->setWindowState((f->windowState() & ~Qt::WindowMinimized) | Qt::WindowFullScreen);
+            setFullScreen(f, true);
     }
     std::erase_if(steppedOut_, [](const QPointer<QWidget>& p) { return !p; });
     if (f == lastFront_)

@@ -11,8 +11,7 @@
 namespace vellora::platform {
 
 // Whether the reader runs in a Wayland session, natively or through the
-// session's X server: the compositor's rules for stacking and focus hold
-// for both.
+// session's X server.
 bool waylandSession();
 // Whether the reader speaks Wayland itself (no grabs, no pointer warps).
 bool waylandPlatform();
@@ -21,17 +20,29 @@ bool waylandPlatform();
 // the returned object lives (the module vellora-wayland); null where the
 // module or the compositor's protocol is missing.
 std::unique_ptr<QObject> inhibitShortcuts(QWidget* window);
+// Whether the desktop asks its user before it lets a window have its
+// shortcuts (GNOME does, over the window, each time the window is made).
+bool desktopAsksForShortcuts();
+// Whether the compositor is known to give no keyboard to a window that
+// opens over a full-screen one (sway).
+bool compositorHidesOverFullScreen();
+
+// A window's full-screen state, committed at once: some compositors take
+// a change only with the window's next frame.
+void setFullScreen(QWidget* w, bool fullScreen);
 
 // The reader's windows in the order they came to the front. Each window
 // shown stands above the window in front as its transient, so that every
 // window manager and compositor stacks it above and gives it the keyboard;
 // a modal one blocks the windows beneath it.
 //
-// A compositor gives no keyboard to a window that opens over a full-screen
-// one (sway marks it urgent and leaves the keys where they were). In a
-// Wayland session a full-screen window therefore steps out of full screen
-// while a smaller window stands over it, and is full screen again once that
-// window has gone.
+// A Wayland compositor may give no keyboard to a window that opens over a
+// full-screen one, X windows of its X server included (sway marks it urgent
+// and leaves the keys where they were). There the full-screen window steps
+// out of full screen while a smaller window stands over it, and is full
+// screen again once that window has gone: at once where the compositor is
+// known to need it, elsewhere only when the window over it did not get the
+// keyboard (GNOME and KDE give it: the magazine stays as it is).
 class ReaderWindows : public QObject {
 public:
     ReaderWindows();
@@ -61,6 +72,7 @@ private:
     void hidden(QWidget* w);
     void frontChanged();
     void forget(QWidget* w);
+    void stepOutBeneath(QWidget* w);
 
     QPointer<QWidget> main_;
     bool mainFullScreen_ = false;
@@ -69,6 +81,7 @@ private:
     std::vector<QPointer<QWidget>> steppedOut_;
     QPointer<QWidget> lastFront_;
     bool wayland_ = false;
+    bool stepOutAtOnce_ = false;
 };
 
 } // namespace vellora::platform

@@ -105,6 +105,10 @@ every_window() { # reader, issue
     wait_focused "$title" "$title did not come up with the keyboard"
     screenshot "window-${x}-${y}"
     visible "$title" || fail "$title has the keyboard but is not on screen"
+    # Where a window over the magazine gets the keyboard as it is, the
+    # magazine does not jump out of full screen for it.
+    [ "${keeps_full_screen:-0}" = 1 ] && ! main_full_screen &&
+      fail "the magazine left full screen while $title was up"
     if [ "$title" = "Dekomprimace souboru" ]; then
       # The archive chooser, from the dialog's browse button, and back.
       press Tab space
