@@ -7,6 +7,8 @@
 #include <QLockFile>
 
 #include <cerrno>
+#include <string>
+#include <vector>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -94,26 +96,53 @@ void DelDirEx(const QString& folder) {
     ::rmdir(dirPath.constData());
 }
 
-void DelDirTree(const QString& folder) {
-    struct stat st {};
-    if (::lstat(native(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+namespace {
+
+// Empties the folder open as dirFd, however deep, hidden or read-only its
+// entries: a folder of ours that is only write-protected is opened up
+// first. Symbolic links go themselves; what they point at stays.
+void removeContents(int dirFd) {
+    DIR* dir = ::fdopendir(dirFd);
+    if (!dir) {
+        ::close(dirFd);
         return;
-    if (DIR* dir = ::opendir(native(folder).constData())) {
-        const int fd = ::dirfd(dir);
-        QStringList subFolders;
-        while (const dirent* e = ::readdir(dir)) {
-            // Hidden entries are not listed, so a hidden folder stays.
-            if (e->d_name[0] == '.')
-                continue;
-            struct stat sub {};
-            if (::fstatat(fd, e->d_name, &sub, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(sub.st_mode))
-                subFolders << QFile::decodeName(e->d_name);
-        }
-        ::closedir(dir);
-        for (const QString& name : subFolders)
-            DelDirEx(folder + u'/' + name);
     }
-    DelDirEx(folder);
+    std::vector<std::string> folders;
+    while (const dirent* e = ::readdir(dir)) {
+        const char* name = e->d_name;
+        if (qstrcmp(name, ".") == 0 || qstrcmp(name, "..") == 0)
+            continue;
+        struct stat st {};
+        if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode))
+            folders.emplace_back(name);
+        else
+            ::unlinkat(dirFd, name, 0);
+    }
+    for (const std::string& name : folders) {
+        ::fchmodat(dirFd, name.c_str(), S_IRWXU, 0);
+        const int sub = ::openat(dirFd, name.c_str(),
+                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub >= 0)
+            removeContents(sub);
+        ::unlinkat(dirFd, name.c_str(), AT_REMOVEDIR);
+    }
+    ::closedir(dir);
+}
+
+} // namespace
+
+void DelDirTree(const QString& folder) {
+    const QByteArray path = native(folder);
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return;
+    ::chmod(path.constData(), S_IRWXU);
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0)
+        removeContents(fd);
+    ::rmdir(path.constData());
 }
 
 } // namespace vellora::config

@@ -40,8 +40,9 @@ private:
 // then. Symbolic links are removed themselves, never followed.
 void DelDirEx(const QString& folder);
 
-// Deletes a folder two levels deep: DelDirEx on each of its visible
-// sub-folders, then on the folder. Deeper trees stay in place.
+// Deletes the reader's working folder and everything in it, hidden,
+// read-only or however deep: what was unpacked there must not outlive the
+// reader. Symbolic links are removed themselves, never followed.
 void DelDirTree(const QString& folder);
 
 } // namespace vellora::config

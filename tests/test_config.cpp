@@ -435,33 +435,18 @@ TEST(WorkFolder, DevelopmentModeIsTheIssueFolder) {
     EXPECT_TRUE(normal.TempDir().endsWith(QStringLiteral("/Engine.tmp")));
 }
 
-TEST(DelDirTree, RemovesTwoLevelsAndKeepsWhatCannotGo) {
+// Nothing unpacked stays behind, whatever its name, depth or mode.
+TEST(DelDirTree, RemovesTheWholeTree) {
     TempIssue issue;
     const QString work = issue.file("Engine.tmp");
-    for (const char* sub : {"Sys", "Texts", "Pictures", "Sounds", "Videos"})
-        issue.write(QStringLiteral("Engine.tmp/%1/a.txt").arg(sub), "x");
-    issue.write(QStringLiteral("Engine.tmp/.hidden"), "x");
+    for (const char* name : {"Sys/Engine.ini", "Texts/a.txt", "Texts/.skryte/b.txt", ".hidden",
+                             "Sounds/zvuky/hluboko/c.wav", "Texts/tajne.txt", "Pictures/ro/d.bmp"})
+        issue.write(QStringLiteral("Engine.tmp/%1").arg(QString::fromLatin1(name)), "x");
+    QFile::setPermissions(issue.file("Engine.tmp/Texts/tajne.txt"), QFile::ReadOwner);
+    QFile::setPermissions(issue.file("Engine.tmp/Pictures/ro"),
+                          QFile::ReadOwner | QFile::ExeOwner);
     config::DelDirTree(work);
     EXPECT_FALSE(QFileInfo::exists(work));
-
-    // A read-only file stays, and with it its folder and the working folder.
-    issue.write(QStringLiteral("Engine.tmp/Sys/keep.ttf"), "x");
-    issue.write(QStringLiteral("Engine.tmp/Texts/a.txt"), "x");
-    QFile::setPermissions(issue.file("Engine.tmp/Sys/keep.ttf"), QFile::ReadOwner);
-    config::DelDirTree(work);
-    EXPECT_TRUE(QFileInfo::exists(issue.file("Engine.tmp/Sys/keep.ttf")));
-    EXPECT_FALSE(QFileInfo::exists(issue.file("Engine.tmp/Texts")));
-    QFile::setPermissions(issue.file("Engine.tmp/Sys/keep.ttf"),
-                          QFile::ReadOwner | QFile::WriteOwner);
-    config::DelDirTree(work);
-    EXPECT_FALSE(QFileInfo::exists(work));
-
-    // A third level is not visited: it stays, and so do the folders above it.
-    issue.write(QStringLiteral("Engine.tmp/Sys/Deep/deeper.txt"), "x");
-    issue.write(QStringLiteral("Engine.tmp/Sys/top.txt"), "x");
-    config::DelDirTree(work);
-    EXPECT_TRUE(QFileInfo::exists(issue.file("Engine.tmp/Sys/Deep/deeper.txt")));
-    EXPECT_FALSE(QFileInfo::exists(issue.file("Engine.tmp/Sys/top.txt")));
 
     config::DelDirTree(issue.file("no-such-folder")); // nothing happens
 }
