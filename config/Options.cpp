@@ -43,6 +43,12 @@ StartOptions parseOptions(const QStringList& args, const QString& executableDir)
                               : a == u"--search"      ? o.search
                                                       : o.pageInfo;
             target = args[++i];
+            // An empty value would read as no option at all: the reader
+            // would start full screen instead of running the tool.
+            if (target.isEmpty()) {
+                o.error = QStringLiteral("%1 needs a value").arg(a);
+                return o;
+            }
         } else if (a.startsWith(u"--")) {
             o.error = QStringLiteral("unknown option %1").arg(a);
             return o;

@@ -47,6 +47,11 @@ TEST(Options, ParsesTheCommandLine) {
         {{"--check", "--page-info", "a.txt"}, "/exe", false, false, true},
         {{"--strict"}, "/exe", false, false, true},
         {{"--check", "--force"}, "/exe", false, false, true},
+        // An empty value is no value: the full-screen reader must not start.
+        {{"--search", ""}, "/exe", false, false, true},
+        {{"--page-info", ""}, "/exe", false, false, true},
+        {{"--export-site", ""}, "/exe", false, false, true},
+        {{"--render", "", "--out", "x.png"}, "/exe", false, false, true},
     };
     for (const auto& c : cases) {
         const auto o = config::parseOptions(c.args, "/exe");
