@@ -66,10 +66,10 @@ bool AudioEngine::IsMusicPlaying() {
 }
 
 void AudioEngine::StopMusic() {
-    if (!IsMusicPlaying())
-        return;
+    // Between two pieces the timer would start the next one: it stops too.
     Tmr_Music.stop();
-    lib_.channelStop(MusicHandle);
+    if (IsMusicPlaying())
+        lib_.channelStop(MusicHandle);
 }
 
 void AudioEngine::GetVolumes(int& music, int& sound) {

@@ -160,6 +160,14 @@ TEST(Music, TheTimerAsksForTheNextPieceOnlyAfterTheEnd) {
     a.engine.Hrat_Midi();
     EXPECT_EQ(a.played().size(), 2);
 
+    // Stopped between two pieces (the boss key), the next one waits until
+    // the music is asked for again.
+    a.pieceEnds();
+    a.engine.StopMusic();
+    EXPECT_FALSE(a.engine.Tmr_Music.isActive());
+    a.engine.Hrat_Midi();
+    EXPECT_EQ(a.played().size(), 3);
+
     // A piece that does not load ends the chain until asked again.
     Audio b;
     b.setPrefs({{"PlayRandom", "0"}});
