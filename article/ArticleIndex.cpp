@@ -5,6 +5,7 @@
 #include "config/Text.h"
 
 #include <algorithm>
+#include <functional>
 #include <string_view>
 
 namespace vellora::article {
@@ -28,7 +29,8 @@ QString ArticleIndex::fold(const QString& text) {
 namespace {
 
 // A folded text as one byte a character: what lies beyond Latin-1 once
-// folded (dashes, quotes, other scripts) stands as one byte no word holds.
+// folded (dashes, quotes, other scripts) stands as one byte no Latin word
+// holds; a word of such characters is then matched against the text itself.
 QByteArray narrow(const QString& folded) {
     QByteArray bytes(folded.size(), '\x01');
     for (qsizetype i = 0; i < folded.size(); ++i)
@@ -80,14 +82,21 @@ qsizetype findIn(std::string_view text, std::string_view needle, qsizetype from)
     return at == std::string_view::npos ? -1 : qsizetype(at);
 }
 
+// Whether the query's word n stands at a place of the line: asked only where
+// its narrow form alone cannot tell.
+using Confirm = std::function<bool(std::size_t n, qsizetype at)>;
+
 // A line's score for the words (3 a word standing whole, 2 at the start of
 // a word, 1 inside one), and where each stands; 0 when one is missing.
-int score(std::string_view line, const std::vector<std::string_view>& words,
+int score(std::string_view line, const std::vector<std::string_view>& words, const Confirm& confirm,
           std::vector<std::pair<int, int>>* marks) {
     int total = 0;
-    for (const std::string_view w : words) {
+    for (std::size_t n = 0; n < words.size(); ++n) {
+        const std::string_view w = words[n];
         int best = -1, bestScore = 0;
         for (qsizetype at = findIn(line, w, 0); at >= 0; at = findIn(line, w, at + 1)) {
+            if (!confirm(n, at))
+                continue;
             const bool starts = at == 0 || !wordChar(line[std::size_t(at - 1)]);
             const std::size_t end = std::size_t(at) + w.size();
             const bool ends = end >= line.size() || !wordChar(line[end]);
@@ -112,8 +121,22 @@ int score(std::string_view line, const std::vector<std::string_view>& words,
 
 std::vector<ArticleIndex::Hit> ArticleIndex::find(const QString& query, std::size_t limit) const {
     QList<QByteArray> folded;
-    for (const QString& w : fold(query).split(u' ', Qt::SkipEmptyParts))
+    const QStringList foldedWords = fold(query).split(u' ', Qt::SkipEmptyParts);
+    std::vector<bool> beyondLatin;
+    for (const QString& w : foldedWords) {
         folded << narrow(w);
+        beyondLatin.push_back(
+            std::any_of(w.begin(), w.end(), [](QChar c) { return c.unicode() >= 0x100; }));
+    }
+    // A word with characters the narrow form cannot tell apart is compared,
+    // folded on the spot, with the text where it seems to stand.
+    const auto confirmIn = [&](const Article& a, const Line& l) {
+        return [&](std::size_t n, qsizetype at) {
+            return !beyondLatin[n] ||
+                   fold(a.text.mid(l.start + at, foldedWords[qsizetype(n)].size())) ==
+                       foldedWords[qsizetype(n)];
+        };
+    };
     std::vector<std::string_view> words;
     for (const QByteArray& w : std::as_const(folded))
         words.emplace_back(w.constData(), std::size_t(w.size()));
@@ -139,7 +162,7 @@ std::vector<ArticleIndex::Hit> ArticleIndex::find(const QString& query, std::siz
             const Line& holder = *std::prev(line);
             const std::string_view shown =
                 text.substr(std::size_t(holder.start), std::size_t(holder.length));
-            if (const int s = score(shown, words, nullptr))
+            if (const int s = score(shown, words, confirmIn(a, holder), nullptr))
                 found.push_back({&a, &holder, s});
             // On past this line.
             at = findIn(text, longest, holder.start + holder.length);
@@ -154,7 +177,7 @@ std::vector<ArticleIndex::Hit> ArticleIndex::find(const QString& query, std::siz
         std::vector<std::pair<int, int>> marks;
         score(std::string_view(f.article->folded.constData() + f.line->start,
                                std::size_t(f.line->length)),
-              words, &marks);
+              words, confirmIn(*f.article, *f.line), &marks);
         std::sort(marks.begin(), marks.end());
         hits.push_back({f.article->file, f.article->title, f.line->number,
                         f.article->text.mid(f.line->start, f.line->length), std::move(marks),

@@ -128,6 +128,7 @@ TEST(ArticleIndex, FindsWhatThePageShowsByItsWordsWhateverTheirCaseAndMarks) {
                "#LNKT Ďábelské ódy,CLANEK,b.txt", "#PIC konik.jpg,Kůň na louce",
                "#LNKT Obrázky,PICFS,zlutoucky.jpg", "koňský povoz"});
     index.add("b.txt", "Ódy", {"Ódy na koně", "#SOUND kun", "Koň"});
+    index.add("c.txt", "Кот", {"Жёлтый кот", "Большой ДОМ"});
     const struct {
         const char* query;
         QStringList lines; // "file:line" of the hits, best first
@@ -141,6 +142,10 @@ TEST(ArticleIndex, FindsWhatThePageShowsByItsWordsWhateverTheirCaseAndMarks) {
         {"verdana", {}},                            // not in a command
         {"zlutoucky.jpg", {}},                      // not in a link's target
         {"kun povoz", {}},                          // every word, in one line
+        {"дом", {"c.txt:2"}},                       // other scripts: their own letters,
+        {"КОТ", {"c.txt:1"}},                       // any case
+        {"жел", {"c.txt:1"}},                       // with marks or without
+        {"кит", {}},
         {"", {}},
     };
     for (const auto& c : cases) {
