@@ -400,6 +400,8 @@ TEST(SoundDecoder, DecodesWhatIsThereAndStopsAtTheBoundWhateverTheHeaderSays) {
         {"six channels", encoded(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 6, 1),
          qint64(kOneSecond)},
         {"honestly too long", wave(1, 1, 8000, 16, 480000), -1},
+        // The silence that ends decoding is not counted against the bound.
+        {"just under the bound", wave(1, 2, 44100, 16, 1040384), 1040384},
         // The decoder stops where the header says; past the bound it could not.
         {"a FLAC claiming a second", claimingLength(longFlac, 8000), qint64(kOneSecond)},
         {"a FLAC of unknown length", claimingLength(longFlac, 0), -1},

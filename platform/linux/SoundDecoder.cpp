@@ -73,10 +73,16 @@ DecodedSound decodeSound(const QByteArray& file, quint64 maxBytes) {
     const auto freeStream = qScopeGuard([stream] { SDL_FreeAudioStream(stream); });
 
     QByteArray out;
+    quint64 framesIn = 0;
+    // What the sound read so far makes at the mix rate: the silence that
+    // flushes the resampler counts for nothing.
+    const auto soundBytes = [&] {
+        return (framesIn * kMixRate + quint64(info.samplerate) - 1) / quint64(info.samplerate) * 4;
+    };
     // Takes what the stream has ready; false once the bound is passed.
     auto take = [&] {
         for (int ready; (ready = SDL_AudioStreamAvailable(stream)) > 0;) {
-            result.decodedBytes = quint64(out.size()) + quint64(ready);
+            result.decodedBytes = std::min(quint64(out.size()) + quint64(ready), soundBytes());
             if (result.decodedBytes > maxBytes)
                 return false;
             const qsizetype at = out.size();
@@ -91,7 +97,6 @@ DecodedSound decodeSound(const QByteArray& file, quint64 maxBytes) {
     const int channels = info.channels;
     std::vector<float> piece(std::size_t(kPieceFrames) * std::size_t(channels));
     std::vector<float> stereo(std::size_t(kPieceFrames) * 2);
-    quint64 framesIn = 0;
     for (;;) {
         const sf_count_t frames = sf_readf_float(sound, piece.data(), kPieceFrames);
         if (frames <= 0)
@@ -115,9 +120,7 @@ DecodedSound decodeSound(const QByteArray& file, quint64 maxBytes) {
     if (SDL_AudioStreamPut(stream, stereo.data(), int(stereo.size() * sizeof(float))) != 0 ||
         SDL_AudioStreamFlush(stream) != 0 || !take())
         return result;
-    const quint64 framesOut =
-        (framesIn * kMixRate + quint64(info.samplerate) - 1) / quint64(info.samplerate);
-    out.truncate(qsizetype(std::min<quint64>(quint64(out.size()), framesOut * 4)));
+    out.truncate(qsizetype(std::min<quint64>(quint64(out.size()), soundBytes())));
     result.decodedBytes = quint64(out.size());
     result.pcm = std::move(out);
     return result;
