@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -91,10 +92,25 @@ TFrmCopy::TFrmCopy(Unpacker& unpacker, TFrmDekom& progress, config::IssueConfig&
     connect(Lst_Dir, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         setFolder(QDir(folder_).absoluteFilePath(item->text()));
     });
+    Lst_Dir->installEventFilter(this);
     connect(Btn_SelRAR, &QPushButton::clicked, this, &TFrmCopy::Btn_SelRARClick);
     connect(Cmd_OK, &QPushButton::clicked, this, &TFrmCopy::Cmd_OKClick);
     connect(Cmd_Storno, &QPushButton::clicked, this, &TFrmCopy::Cmd_StornoClick);
     FormCreate();
+}
+
+bool TFrmCopy::eventFilter(QObject* watched, QEvent* event) {
+    // Return in the folder list opens the folder, and only that: the list
+    // passes the key on, and the default button would unpack into it.
+    if (watched == Lst_Dir && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (QListWidgetItem* item = Lst_Dir->currentItem())
+                setFolder(QDir(folder_).absoluteFilePath(item->text()));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFrmCopy::FormCreate() {

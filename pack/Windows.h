@@ -59,6 +59,9 @@ public:
     QPushButton* Cmd_OK;
     QPushButton* Cmd_Storno;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void play(const char* key);
 

@@ -10,10 +10,12 @@
 #include "support/ScopedEnv.h"
 #include "support/TempIssue.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -321,7 +323,20 @@ TEST(ArchiveDialog, ChecksItsFieldsThenUnpacks) {
               QString::fromUtf8("Soubor archívu RAR neexistuje. Zadejte prosím správnou cestu"));
     EXPECT_EQ(in.fake.dialogs.shown[1].caption, QString::fromUtf8("Instalátor"));
 
+    // Return in the folder list opens the folder and unpacks nothing.
     dialog.Txt_Source->setText(archive);
+    QDir().mkpath(p.dir.file("jinam/uvnitr"));
+    dialog.setFolder(p.dir.file("jinam"));
+    dialog.show();
+    dialog.Lst_Dir->setFocus();
+    dialog.Lst_Dir->setCurrentRow(dialog.Lst_Dir->count() - 1);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(dialog.Lst_Dir, &press);
+    EXPECT_EQ(dialog.Txt_Target->text(), p.dir.file("jinam/uvnitr"));
+    EXPECT_FALSE(QFileInfo::exists(p.dir.file("jinam/uvnitr/a.txt")));
+    EXPECT_EQ(dialog.result(), 0);
+    dialog.hide();
+
     dialog.setFolder(p.dir.file("cil"));
     EXPECT_EQ(dialog.Txt_Target->text(), p.dir.file("cil"));
     dialog.Cmd_OKClick();
