@@ -122,6 +122,29 @@ TEST(DataPack, CzechNamesAndPasswordsWhateverTheReadersLocale) {
     EXPECT_TRUE(in.fake.dialogs.shown.empty());
 }
 
+// A pack made where "\\" separates folders: its names go into the folders
+// they name, and a "..\\" climbs out no more than a "../".
+TEST(DataPack, BackslashesSeparateFoldersInEntryNames) {
+    Packed p;
+    const QString pack = p.make("Engine.pak",
+                                {{"Sys\\Engine.ini", "[Main]\r\n"},
+                                 {"Texts\\uvod.txt", "uvod"},
+                                 {"Sounds\\zvuky\\a.wav", "wav"}},
+                                {"-p" + kPassword});
+    Install in;
+    const QString work = p.dir.file("work/Engine.tmp");
+    ASSERT_TRUE(in.startUp(pack, work));
+    EXPECT_EQ(content(work + "/Texts/uvod.txt"), "uvod");
+    EXPECT_EQ(content(work + "/Sounds/zvuky/a.wav"), "wav");
+    EXPECT_FALSE(QFileInfo::exists(work + "/Texts\\uvod.txt"));
+    EXPECT_TRUE(in.fake.dialogs.shown.empty());
+
+    const QString climbing = p.make("climb.rar", {{"..\\..\\ven.txt", "out"}});
+    in.unpacker.extractForReader(climbing, p.dir.file("cil/a/b"));
+    EXPECT_FALSE(QFileInfo::exists(p.dir.file("cil/ven.txt")));
+    EXPECT_FALSE(QFileInfo::exists(p.dir.file("ven.txt")));
+}
+
 TEST(DataPack, AFilePutInByHandEndsTheStartAndTheFolderGoes) {
     Packed p;
     const QString pack = p.make("Engine.pak", {{"Texts/a.txt", "a"}}, {"-p" + kPassword});

@@ -99,7 +99,9 @@ int UnrarArchive::readHeader(RarEntry& entry) {
         return result;
     linkTarget.back() = 0;
     // Unix and the systems of its family keep the file's mode as attributes.
-    header_ = {QString::fromWCharArray(header.FileNameW).replace(u'\\', u'/'),
+    const QString stored = QString::fromWCharArray(header.FileNameW);
+    header_ = {QString(stored).replace(u'\\', u'/'),
+               stored.contains(u'\\'),
                header.HostOS == 3 || header.HostOS == 5,
                header.FileAttr,
                header.RedirType,
@@ -166,7 +168,20 @@ int UnrarArchive::extract(const QString& targetFolder) {
     // By folder only: the library then keeps "../" and absolute names, and
     // links leading out, inside the folder.
     std::vector<wchar_t> dest = wide(QDir::toNativeSeparators(targetFolder));
-    const int result = RARProcessFileW(handle_, RAR_EXTRACT, dest.data(), nullptr);
+    int result;
+    if (header_.backslashes && header_.link == 0) {
+        const QString path = targetFolder + u'/' + header_.name;
+        if (!QDir().mkpath(header_.directory ? path : QFileInfo(path).path())) {
+            RARProcessFileW(handle_, RAR_SKIP, nullptr, nullptr);
+            return ERAR_ECREATE;
+        }
+        if (header_.directory)
+            return RARProcessFileW(handle_, RAR_SKIP, nullptr, nullptr);
+        std::vector<wchar_t> file = wide(path);
+        result = RARProcessFileW(handle_, RAR_EXTRACT, nullptr, file.data());
+    } else {
+        result = RARProcessFileW(handle_, RAR_EXTRACT, dest.data(), nullptr);
+    }
     // An old archive keeps a link's target in the data: known only now.
     const QString made = targetFolder + u'/' + header_.name;
     const QFileInfo link(made);

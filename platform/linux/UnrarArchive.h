@@ -53,6 +53,10 @@ private:
     // The entry last read, as the guard on where it may be written needs it.
     struct Header {
         QString name;
+        // The stored name separates folders by "\": the library, which
+        // reads it as part of a file's name on this system, is told where
+        // the file goes.
+        bool backslashes = false;
         bool unix = false;
         quint32 attributes = 0;
         unsigned link = 0; // the library's kind of link; 0 for none
