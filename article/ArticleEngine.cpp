@@ -96,7 +96,7 @@ void ArticleEngine::Otevri_Clanek(const QString& FileName, bool SavePosition, bo
     host_->setScreenCursor(screen::cursors::crHourGlass);
     history_.StartSoundOn = StartSound;
     const QString name = config::namePart(FileName);
-    const QString path = issue_.dataFile(QStringLiteral("Texts"), name);
+    const QString path = issue_.articleFile(name);
     lastFailure_.reset();
     drawing_ = false;
     if (config::fileExists(path)) {

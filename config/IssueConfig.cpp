@@ -4,6 +4,7 @@
 #include "config/Ini.h"
 #include "config/Paths.h"
 #include "config/WorkFolder.h"
+#include "platform/Files.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,11 @@ QString IssueConfig::dataFileIfOut(const QString& folder, const QString& name) c
     if (incoming_ && incoming_->isComing(folder + u'/' + name))
         return {};
     return findInFolder(workFolder_, folder + u'/' + name);
+}
+
+QString IssueConfig::articleFile(const QString& name) const {
+    const QString path = dataFile(QStringLiteral("Texts"), name);
+    return path.isEmpty() || platform::liesWithin(path, workFolder_) ? path : QString();
 }
 
 QStringList IssueConfig::dataNames(const QString& folder) const {

@@ -36,6 +36,9 @@ public:
     // The same, without waiting: empty for a file still on its way (a
     // sound that is not worth an hourglass).
     QString dataFileIfOut(const QString& folder, const QString& name) const;
+    // An article of the issue (Texts), or empty where a link on disk leads
+    // it out of the issue's folder: the page would show whatever it points at.
+    QString articleFile(const QString& name) const;
     // The names of the files in a folder of the issue's data, those still
     // coming out of the data pack included; never waits.
     QStringList dataNames(const QString& folder) const;

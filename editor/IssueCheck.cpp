@@ -29,9 +29,14 @@ using config::asciiUpper;
 using config::namePart;
 
 QString formatFinding(const Finding& f) {
+    // One line a finding, whatever the quoted text holds.
+    QString text = f.text;
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
     return QStringLiteral("%1 %2:%3: %4")
         .arg(f.severity == Finding::Error ? QStringLiteral("ERROR") : QStringLiteral("WARNING"),
-             f.place.file, QString::number(f.place.line), f.text);
+             f.place.file, QString::number(f.place.line), text);
 }
 
 QString findingsSummary(const std::vector<Finding>& findings) {
@@ -340,6 +345,12 @@ private:
             const Entry entry = queue_.front();
             queue_.pop_front();
             const QString path = issue_.dataFile(QStringLiteral("Texts"), namePart(entry.article));
+            if (config::fileExists(path) && issue_.articleFile(namePart(entry.article)).isEmpty()) {
+                error(entry.from,
+                      QStringLiteral("article \"%1\" leads outside the issue folder; not followed")
+                          .arg(entry.article));
+                continue;
+            }
             if (!config::fileExists(path)) {
                 error(entry.from,
                       QStringLiteral("article \"%1\" does not exist in Texts").arg(entry.article));
@@ -359,6 +370,12 @@ private:
             error({file, 0}, QStringLiteral("cannot be read"));
             return;
         }
+        // The reader ends a line at CR (with or without LF): an editor's
+        // LF alone joins the lines into one.
+        if (const qsizetype lf = bytes->indexOf('\n');
+            lf >= 0 && (lf == 0 || bytes->at(lf - 1) != '\r'))
+            warning({file, 1}, QStringLiteral("lines end with LF alone; the reader reads such "
+                                              "lines as one (save the article with CR LF)"));
         const ArticleScan scan = scanArticle(article::readArticleLines(*bytes, issue_.codepage()));
         for (const MarkupRef& p : scan.pictures)
             picture({file, p.line}, p.targets.value(0), p.command + QStringLiteral(" picture"));

@@ -160,6 +160,31 @@ TEST(IssueCheck, FindsEveryKindOfProblemOnceAtItsLine) {
     EXPECT_EQ(found.join('\n').toStdString(), expected.join('\n').toStdString());
 }
 
+// An article that is a link out of the issue is no article of it, for the
+// check as for the reader. Line ends the reader does not know are said, and
+// each finding stays one line whatever the article holds.
+TEST(IssueCheck, ArticlesLinkedOutOfTheIssueAndLinesEndingInLf) {
+    Issue issue;
+    TempIssue outside;
+    outside.write("tajne.txt", "Tajne\r\n");
+    issue.write("Sys/Engine.ini", crlf({"[Rubrics]", "1=a.txt,rub.gif,,,,20,100"}));
+    issue.write("Texts/a.txt",
+                crlf({"Title", "#LNKT Ven,CLANEK,ven.txt", "#LNKT Lf,CLANEK,lf.txt"}));
+    ASSERT_TRUE(QFile::link(outside.file("tajne.txt"), issue.file("Texts/ven.txt")));
+    issue.write("Texts/lf.txt", "Title\n#PIC chybi.gif\n");
+    const QStringList found = issue.check();
+    EXPECT_TRUE(found.contains(
+        "ERROR Texts/a.txt:2: article \"ven.txt\" leads outside the issue folder; not followed"))
+        << found.join('\n').toStdString();
+    EXPECT_TRUE(found.contains("WARNING Texts/lf.txt:1: lines end with LF alone; the reader "
+                               "reads such lines as one (save the article with CR LF)"))
+        << found.join('\n').toStdString();
+    for (const QString& line : found)
+        EXPECT_FALSE(line.contains(u'\n')) << line.toStdString();
+    EXPECT_TRUE(issue.config().articleFile("ven.txt").isEmpty());
+    EXPECT_FALSE(issue.config().articleFile("a.txt").isEmpty());
+}
+
 TEST(IssueCheck, MusicPiecesMustExistAndDecode) {
     Issue issue;
     issue.write("Sys/Engine.ini", crlf({"[Main]", "skladeb=3"}));
