@@ -156,8 +156,13 @@ void TForm1::showHit(const article::ArticleIndex::Hit& hit) {
     QStringList words;
     for (const auto& [start, length] : hit.marks)
         words << article::ArticleIndex::fold(hit.text.mid(start, length));
-    // The first row of the page that shows every word of the hit.
-    for (const auto& row : engine_.pageList().textRows()) {
+    // The row that the hit's own line drew and that shows every word of it;
+    // failing that (a line the page no longer draws as indexed), the first
+    // row that shows them.
+    std::vector<article::PageList::TextRow> rows = engine_.pageList().textRows();
+    std::stable_partition(rows.begin(), rows.end(),
+                          [&](const auto& row) { return row.line == hit.line; });
+    for (const auto& row : rows) {
         const QString folded = article::ArticleIndex::fold(row.text);
         std::vector<QRect> marks;
         for (const QString& w : std::as_const(words)) {

@@ -218,6 +218,7 @@ void ArticleEngine::NactiUdaje() {
 template <typename F> void ArticleEngine::forEachCommand(F&& run) {
     for (text_.LineIndex = 1; text_.LineIndex <= text_.LineCount; ++text_.LineIndex) {
         const QString& line = text_.ArticleLines[text_.LineIndex - 1];
+        canvas.setSourceLine(text_.LineIndex);
         text_.CurrentLine = line.isEmpty() ? QStringLiteral(" ") : line;
         NactiUdaje();
         const auto commands = text_.Commands;

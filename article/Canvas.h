@@ -31,6 +31,7 @@ public:
     // A new black page; the font stays.
     void reset(int width, int height);
     const PageList& list() const { return list_; }
+    void setSourceLine(int line) { list_.setSourceLine(line); }
     // The whole page at 1x.
     const QImage& image() const;
     int width() const { return list_.size().width(); }

@@ -101,6 +101,7 @@ std::vector<PageList::TextRow> PageList::textRows() const {
         }
         if (!sameLine || op.at.x() < rowEnd - 2) {
             rows.push_back({});
+            rows.back().line = op.line;
             rowBaseline = op.at.y();
             rowEnd = op.at.x();
         }
@@ -199,6 +200,7 @@ void PageList::textOp(int font, Colour colour, QPoint baseline, int cellTop, int
     op.colour = colour;
     op.at = baseline;
     op.text = text;
+    op.line = sourceLine_;
     // Italic overhangs and accents may leave the cell a little.
     op.top = cellTop - cellHeight / 2;
     op.bottom = cellTop + 2 * cellHeight;

@@ -48,6 +48,7 @@ public:
         QString text;
         QImage picture;
         int top = 0, bottom = 0; // page rows the op may touch, bottom excluded
+        int line = 0;            // Text: the article's line that drew it, from 1
     };
 
     // What a page's list may hold, in bytes of operations and of pictures (a
@@ -55,6 +56,9 @@ public:
     // a layout error, as a hostile article would otherwise take the memory.
     static constexpr qint64 kBudgetBytes = qint64(256) << 20;
     void setBudget(qint64 bytes) { budget_ = bytes; }
+    // The article's line that what is drawn next comes from: a hit of the
+    // search is found on the page by it.
+    void setSourceLine(int line) { sourceLine_ = line; }
 
     // The page's text as a person reads it: rows in the order the article
     // draws them, each the runs of one baseline, left to right.
@@ -62,6 +66,7 @@ public:
         QString text;
         QRect rect;             // page pixels
         std::vector<int> edges; // left edge of each character, and the row's end
+        int line = 0;           // the article's line that drew the row, from 1
     };
     std::vector<TextRow> textRows() const;
 
@@ -121,6 +126,7 @@ private:
     std::vector<TFont2> fonts_;
     QHash<QString, int> fontIndex_;
     int lastFont_ = 0;
+    int sourceLine_ = 0;
     mutable std::vector<std::optional<QFont>> qfonts_;
     mutable std::vector<int> outlined_; // -1 unknown, 0 bitmap, 1 outline
 };

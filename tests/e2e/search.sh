@@ -39,6 +39,33 @@ shot closed
 [ "$(marked closed)" -gt 10 ] || fail "Esc took the mark away"
 cmp -s "$work/opened.png" "$work/closed.png" && fail "Esc did not close the search field"
 
+# F3 and Shift+F3 step through the hits of a word that stands on many lines
+# of one article: each is marked where it stands, and back again.
+xdotool key ctrl+f
+sleep 0.5
+xdotool key ctrl+a BackSpace
+xdotool type --delay 60 "delsi"
+sleep 0.5
+xdotool key Return
+sleep 1
+shot first
+[ "$(marked first)" -gt 10 ] || fail "the first hit of delsi is not marked"
+xdotool key F3
+sleep 1
+shot second
+[ "$(marked second)" -gt 10 ] || fail "F3 marked no hit"
+cmp -s "$work/first.png" "$work/second.png" && fail "F3 stayed on the first hit"
+xdotool key F3
+sleep 1
+shot third
+cmp -s "$work/second.png" "$work/third.png" && fail "the second F3 stayed on the second hit"
+xdotool key shift+F3
+sleep 1
+shot back
+cmp -s "$work/second.png" "$work/back.png" || fail "Shift+F3 did not go back to the second hit"
+xdotool key Escape
+sleep 0.5
+
 # The editors' form.
 "$reader" --search "zlutoucky KUN" --issue "$issue" /develope >"$work/found" 2>&1 ||
   fail "--search found nothing: $(cat "$work/found")"
