@@ -179,9 +179,22 @@ std::vector<ArticleIndex::Hit> ArticleIndex::find(const QString& query, std::siz
                                std::size_t(f.line->length)),
               words, confirmIn(*f.article, *f.line), &marks);
         std::sort(marks.begin(), marks.end());
+        // A long line is shown as a window around its first word: a line of
+        // megabytes would take the list seconds to lay out.
+        int from = 0, to = f.line->length;
+        if (to > kShownChars) {
+            from = std::max(0, marks.empty() ? 0 : marks.front().first - kCharsBefore);
+            to = std::min(to, from + kShownChars);
+        }
+        const QString before = from > 0 ? QStringLiteral("…") : QString();
+        const QString after = to < f.line->length ? QStringLiteral("…") : QString();
+        std::vector<std::pair<int, int>> shown;
+        for (const auto& [start, length] : marks)
+            if (start >= from && start + length <= to)
+                shown.emplace_back(start - from + int(before.size()), length);
         hits.push_back({f.article->file, f.article->title, f.line->number,
-                        f.article->text.mid(f.line->start, f.line->length), std::move(marks),
-                        f.score});
+                        before + f.article->text.mid(f.line->start + from, to - from) + after,
+                        std::move(shown), f.score});
     }
     return hits;
 }

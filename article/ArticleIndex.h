@@ -19,7 +19,7 @@ public:
         QString file;  // the article's file name
         QString title; // its first line of text
         int line = 0;  // from 1
-        QString text;  // what the line shows
+        QString text;  // what the line shows; of a long line, a window round the words
         // Where the words stand in text: start and length.
         std::vector<std::pair<int, int>> marks;
         int score = 0;
@@ -32,6 +32,10 @@ public:
     std::size_t lines() const { return lines_; }
     // Lower case, no diacritics, one character for each of the text's.
     static QString fold(const QString& text);
+    // How much of a long line a hit shows, and how much of it before the
+    // first word.
+    static constexpr int kShownChars = 200;
+    static constexpr int kCharsBefore = 60;
 
 private:
     // An article's shown lines one after another, and beside them the same

@@ -160,6 +160,17 @@ TEST(ArticleIndex, FindsWhatThePageShowsByItsWordsWhateverTheirCaseAndMarks) {
     for (const auto& [start, length] : hit.marks)
         marked << hit.text.mid(start, length);
     EXPECT_EQ(marked, (QStringList{QStringLiteral("žluťoučký"), QStringLiteral("kůň")}));
+
+    // Of a line of megabytes a hit shows a window round the word, marked.
+    article::ArticleIndex big;
+    big.add("d.txt", "Dlouhy",
+            {QString(2'000'000, u'a') + QStringLiteral(" kůň ") + QString(2'000'000, u'b')});
+    const auto far = big.find(QStringLiteral("kun"));
+    ASSERT_EQ(far.size(), 1u);
+    EXPECT_LE(far[0].text.size(), article::ArticleIndex::kShownChars + 2);
+    ASSERT_EQ(far[0].marks.size(), 1u);
+    EXPECT_EQ(far[0].text.mid(far[0].marks[0].first, far[0].marks[0].second),
+              QStringLiteral("kůň"));
 }
 
 namespace {
