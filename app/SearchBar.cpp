@@ -10,9 +10,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <thread>
 
 namespace vellora::app {
 
@@ -138,7 +140,44 @@ void SearchBar::search() {
         list_->show();
         setGeometry(area_);
     }
-    hits_ = index_ ? index_->find(field_->text()) : std::vector<article::ArticleIndex::Hit>{};
+    // A search of a large issue takes longer than a frame: it runs beside
+    // the screen, and one that newer typing supersedes stops.
+    const quint64 asked = ++asked_;
+    if (superseded_)
+        *superseded_ = true;
+    superseded_.reset();
+    const QString query = field_->text();
+    if (!index_ || query.trimmed().isEmpty()) {
+        showHits(asked, {});
+        return;
+    }
+    superseded_ = std::make_shared<std::atomic<bool>>(false);
+    std::thread([index = index_, query, asked, stop = superseded_, self = QPointer(this)] {
+        auto hits = index->find(query, 500, stop.get());
+        if (*stop)
+            return;
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, asked, hits = std::move(hits)]() mutable {
+                if (self)
+                    self->showHits(asked, std::move(hits));
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+void SearchBar::whenFound(std::function<void()> action) {
+    if (shown_ == asked_)
+        action();
+    else
+        whenFound_ = std::move(action);
+}
+
+void SearchBar::showHits(quint64 asked, std::vector<article::ArticleIndex::Hit> hits) {
+    if (asked != asked_)
+        return;
+    shown_ = asked;
+    hits_ = std::move(hits);
     current_ = -1;
     list_->clear();
     for (const auto& hit : hits_) {
@@ -150,6 +189,8 @@ void SearchBar::search() {
     // pauses, not after every letter.
     if (!field_->text().isEmpty())
         countTimer_.start();
+    if (auto action = std::exchange(whenFound_, {}))
+        action();
 }
 
 void SearchBar::openCurrent() {
@@ -166,6 +207,8 @@ void SearchBar::openCurrent() {
 }
 
 void SearchBar::step(int delta) {
+    if (shown_ != asked_)
+        return whenFound([this, delta] { step(delta); });
     if (hits_.empty())
         return;
     const int n = int(hits_.size());
@@ -227,8 +270,10 @@ void SearchBar::keyPressEvent(QKeyEvent* e) {
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        current_ = std::max(list_->currentRow(), 0);
-        openCurrent();
+        whenFound([this] {
+            current_ = std::max(list_->currentRow(), 0);
+            openCurrent();
+        });
         break;
     case Qt::Key_F3:
         step(e->modifiers() & Qt::ShiftModifier ? -1 : 1);

@@ -5,6 +5,7 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -42,6 +43,9 @@ protected:
 
 private:
     void search();
+    void showHits(quint64 asked, std::vector<article::ArticleIndex::Hit> hits);
+    // Runs once the hits of what was typed are in.
+    void whenFound(std::function<void()> action);
     void openCurrent();
 
     QLineEdit* field_;
@@ -49,6 +53,11 @@ private:
     std::shared_ptr<const article::ArticleIndex> index_;
     std::vector<article::ArticleIndex::Hit> hits_;
     int current_ = -1;
+    // The search runs beside the screen: the newest one asked for counts.
+    quint64 asked_ = 0;
+    quint64 shown_ = 0;
+    std::shared_ptr<std::atomic<bool>> superseded_;
+    std::function<void()> whenFound_;
     QRect area_;
     QTimer countTimer_;
 };

@@ -119,7 +119,8 @@ int score(std::string_view line, const std::vector<std::string_view>& words, con
 
 } // namespace
 
-std::vector<ArticleIndex::Hit> ArticleIndex::find(const QString& query, std::size_t limit) const {
+std::vector<ArticleIndex::Hit> ArticleIndex::find(const QString& query, std::size_t limit,
+                                                  const std::atomic<bool>* stop) const {
     QList<QByteArray> folded;
     const QStringList foldedWords = fold(query).split(u' ', Qt::SkipEmptyParts);
     std::vector<bool> beyondLatin;
@@ -154,6 +155,8 @@ std::vector<ArticleIndex::Hit> ArticleIndex::find(const QString& query, std::siz
     };
     std::vector<Found> found;
     for (const Article& a : articles_) {
+        if (stop && *stop)
+            break;
         const std::string_view text(a.folded.constData(), std::size_t(a.folded.size()));
         auto line = a.lines.begin();
         for (qsizetype at = findIn(text, longest, 0); at >= 0;) {

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -28,7 +29,9 @@ public:
     // The text lines and the text links' texts of an article; commands,
     // picture and file names are not shown, and not found.
     void add(const QString& file, const QString& title, const QStringList& lines);
-    std::vector<Hit> find(const QString& query, std::size_t limit = 500) const;
+    // Stops early, with what it has, once stop is set.
+    std::vector<Hit> find(const QString& query, std::size_t limit = 500,
+                          const std::atomic<bool>* stop = nullptr) const;
     std::size_t lines() const { return lines_; }
     // Lower case, no diacritics, one character for each of the text's.
     static QString fold(const QString& text);
