@@ -35,6 +35,7 @@
 #include <QScreen>
 #include <QTranslator>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <future>
 
@@ -205,6 +206,17 @@ QtMessageHandler qtMessages = nullptr;
 void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (text.startsWith(u"QStandardPaths: XDG_RUNTIME_DIR not set"))
         return;
+    // A display that is named but does not answer: Qt would abort. The
+    // reader says so and ends as it does without a display.
+    if (type == QtFatalMsg && text.contains(u"Qt platform plugin")) {
+        const QByteArray display = qEnvironmentVariableIsSet("WAYLAND_DISPLAY")
+                                       ? qgetenv("WAYLAND_DISPLAY")
+                                       : qgetenv("DISPLAY");
+        std::fprintf(stderr, "vellora: Diskmag nelze zobrazit: obrazovka %s neodpovídá.\n",
+                     display.constData());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
     if (qtMessages)
         qtMessages(type, context, text);
 }

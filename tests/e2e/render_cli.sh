@@ -59,6 +59,10 @@ check "unknown option" 2 env -u DISPLAY "$reader" --bogus
 check "no display" 1 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$reader" --issue "$issue" /develope
 grep -q "není k dispozici žádná obrazovka" "$issue/err" ||
   { echo "FAIL: no display: $(cat "$issue/err")"; failures=$((failures + 1)); }
+# A display that is named but does not answer: the same, not Qt's abort.
+check "a dead display" 1 env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:9999 "$reader" --issue "$issue" /develope
+grep -q "obrazovka :9999 neodpovídá" "$issue/err" ||
+  { echo "FAIL: a dead display: $(cat "$issue/err")"; failures=$((failures + 1)); }
 check "render without a display" 0 env -u DISPLAY -u WAYLAND_DISPLAY "$reader" --render ok.txt --issue "$issue" --out "$issue/ok.png" /develope
 
 for hostile in garbage long wide; do
