@@ -97,7 +97,9 @@ void LiveIssue::relayout() {
         error_ = QStringLiteral("Texts/%1:%2: %3")
                      .arg(config::namePart(engine.history().CurrentArticle))
                      .arg(f->line)
-                     .arg(article::describeStop(*f));
+                     .arg(QStringLiteral("sazba končí u %1: %2")
+                              .arg(f->command.isEmpty() ? QStringLiteral("textu") : f->command,
+                                   f->text));
         form_.view()->update();
         return;
     }

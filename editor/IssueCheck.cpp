@@ -43,7 +43,12 @@ QString findingsSummary(const std::vector<Finding>& findings) {
     std::set<QString> files;
     for (const Finding& f : findings)
         files.insert(f.place.file);
-    return QStringLiteral("%1 problems in %2 files").arg(findings.size()).arg(files.size());
+    const auto counted = [](std::size_t n, const char* one, const char* many) {
+        return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+    };
+    return QStringLiteral("%1 in %2")
+        .arg(counted(findings.size(), "problem", "problems"),
+             counted(files.size(), "file", "files"));
 }
 
 namespace {

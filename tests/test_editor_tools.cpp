@@ -205,11 +205,10 @@ TEST(IssueCheck, ExitStatusAndSummary) {
         const char* summary;
     } cases[] = {
         {"clean", "[Rubrics]\r\n1=a.txt,rub.gif,,,,0,0\r\n", false, 0, "0 problems in 0 files"},
-        {"a warning", "[EventsSounds]\r\ndmNothing=klik\r\n", false, 0, "1 problems in 1 files"},
+        {"a warning", "[EventsSounds]\r\ndmNothing=klik\r\n", false, 0, "1 problem in 1 file"},
         {"a warning, strict", "[EventsSounds]\r\ndmNothing=klik\r\n", true, 1,
-         "1 problems in 1 files"},
-        {"an error", "[Rubrics]\r\n1=nic.txt,rub.gif,,,,0,0\r\n", false, 1,
-         "1 problems in 1 files"},
+         "1 problem in 1 file"},
+        {"an error", "[Rubrics]\r\n1=nic.txt,rub.gif,,,,0,0\r\n", false, 1, "1 problem in 1 file"},
     };
     for (const auto& c : cases) {
         Issue issue;

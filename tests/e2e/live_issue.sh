@@ -112,7 +112,7 @@ sleep 2
 save Texts/hry.txt 't.replace("#TXTLIMIT 20,y\r\n", "")'
 sleep 2
 kill $watcher
-[ "$(grep -c 'problems in' "$work/watch.log")" -eq 3 ] || fail "--check --watch: $(cat "$work/watch.log")"
+[ "$(grep -Ec 'problems? in' "$work/watch.log")" -eq 3 ] || fail "--check --watch: $(cat "$work/watch.log")"
 grep -q '^ERROR Texts/hry.txt' "$work/watch.log" || fail "--check --watch did not report the error"
 grep -q '^fixed: ERROR Texts/hry.txt' "$work/watch.log" || fail "--check --watch did not report the fix"
 echo "passed"
