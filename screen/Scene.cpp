@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "screen/Scene.h"
 
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -107,7 +108,33 @@ bool SceneView::event(QEvent* e) {
             QToolTip::hideText();
         return true;
     }
+    switch (e->type()) {
+    // A window over the screen takes the pointer, and the screen's lights
+    // and hint would stay as they were until the pointer crossed the
+    // background again: they go, and come back from where the pointer
+    // really is once the screen is in front again.
+    case QEvent::Leave:
+    case QEvent::WindowDeactivate:
+    case QEvent::Hide:
+        pointerGone();
+        break;
+    case QEvent::WindowActivate:
+    case QEvent::Enter:
+        if (const QPoint at = mapFromGlobal(QCursor::pos()); rect().contains(at))
+            pointerAt(at);
+        else
+            pointerGone();
+        break;
+    default:
+        break;
+    }
     return QWidget::event(e);
+}
+
+void SceneView::pointerGone() {
+    QToolTip::hideText();
+    if (scene_.onBackgroundMove)
+        scene_.onBackgroundMove(QPoint(-1, -1));
 }
 
 QRect SceneView::toWidget(const QRect& a) const {
@@ -343,7 +370,11 @@ void SceneView::showCursorFor(QPoint p) {
 }
 
 void SceneView::mouseMoveEvent(QMouseEvent* e) {
-    const QPoint p = toScene(e->position().toPoint());
+    pointerAt(e->position().toPoint());
+}
+
+void SceneView::pointerAt(QPoint widgetPoint) {
+    const QPoint p = toScene(widgetPoint);
     if (SceneControl* c = scene_.controlAt(p)) {
         if (c->onMouseMove)
             c->onMouseMove(p - c->rect.topLeft());

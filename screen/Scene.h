@@ -114,6 +114,10 @@ protected:
 
 private:
     void showCursorFor(QPoint scenePoint);
+    // The lights and the cursor for the pointer at a point of the widget.
+    void pointerAt(QPoint widgetPoint);
+    // The pointer is off the screen, or a window stands over it.
+    void pointerGone();
     void toScenePainter(QPainter& painter) const;
     void paintPictures(QPainter& painter, const QRegion& area);
     // The part of a picture at its own size in the scene that lies inside

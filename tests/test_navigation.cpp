@@ -5,6 +5,11 @@
 #include "support/FakeServices.h"
 #include "support/TempIssue.h"
 
+#include "screen/CursorTable.h"
+#include "screen/Scene.h"
+
+#include <QApplication>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 using namespace vellora;
@@ -128,6 +133,26 @@ TEST(Items, HighlightAndHoverSound) {
     s.nav->ItemMouseMove(i1);
     EXPECT_EQ(s.fake.log.matching("sound"),
               (QStringList{"sound:hover:1", "sound:hover2:1", "sound:hover:1"}));
+}
+
+// An item lit under the pointer goes dark, and its hint goes, when the
+// pointer leaves the screen or a window comes over it: it would stay lit
+// until the pointer crossed the background again.
+TEST(Items, LightsGoWhenThePointerLeavesOrAWindowComesOver) {
+    Screen s("[Items]\r\n1=10,10,r.gif,,,Hudba z CD,DMX,\r\n");
+    s.scene.onBackgroundMove = [&](QPoint) { s.nav->Img_PozadiMouseMove(); };
+    screen::CursorTable cursors;
+    screen::SceneView view(s.scene, cursors);
+    view.resize(screen::Scene::kWidth, screen::Scene::kHeight);
+    for (const QEvent::Type away : {QEvent::Leave, QEvent::WindowDeactivate}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), QPointF(20, 20), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &move);
+        ASSERT_TRUE(s.lit("Item_1"));
+        QEvent event(away);
+        QApplication::sendEvent(&view, &event);
+        EXPECT_FALSE(s.lit("Item_1")) << int(away);
+    }
 }
 
 TEST(Items, CommandsActByTheirWord) {
