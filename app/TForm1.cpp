@@ -149,6 +149,8 @@ TForm1::~TForm1() {
     if (indexer_.joinable())
         indexer_.join();
     engine_.setHost(nullptr);
+    // The screen's widget goes after the engine and the navigation it calls.
+    scene_.onBackgroundMove = nullptr;
 }
 
 void TForm1::showHit(const article::ArticleIndex::Hit& hit) {

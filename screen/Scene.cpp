@@ -115,7 +115,6 @@ bool SceneView::event(QEvent* e) {
     // really is once the screen is in front again.
     case QEvent::Leave:
     case QEvent::WindowDeactivate:
-    case QEvent::Hide:
         pointerGone();
         break;
     case QEvent::WindowActivate:
