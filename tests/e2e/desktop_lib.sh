@@ -67,8 +67,18 @@ cpu_seconds() {
   awk '{ printf "%.2f", ($14 + $15) / 100 }' "/proc/$pid/stat"
 }
 
+# Whether a program the reader started (a D-Bus daemon, dbus-launch) still
+# runs: what the reader starts carries its environment, marked for the test.
+reader_left() { # program name
+  local p
+  for p in $(pgrep -x "$1"); do
+    tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "VELLORA_TEST_READER=$work" && return 0
+  done
+  return 1
+}
+
 start_reader_on_desktop() { # reader, issue
-  "$1" --issue "$2" /develope >"$work/reader.log" 2>&1 &
+  VELLORA_TEST_READER=$work "$1" --issue "$2" /develope >"$work/reader.log" 2>&1 &
   pid=$!
   wait_focused "Vellora Multimedia Player" "the intro picture did not come up with the keyboard"
   until_not_black "the intro picture is not drawn" intro 400 300
@@ -90,8 +100,7 @@ start_reader_on_desktop() { # reader, issue
 # Opens, checks and closes each window the demo has: how it opens, the
 # title, and what closes it.
 every_window() { # reader, issue
-  local reader=$1 issue=$2 buses
-  buses=$(pgrep -c -x dbus-daemon || true)
+  local reader=$1 issue=$2
   audio_cd
   start_reader_on_desktop "$reader" "$issue"
   # The archive link is on the links page.
@@ -186,7 +195,7 @@ TABLE
   wait_focused "Ukončení diskmagu" "Esc showed no question the second time"
   press Return
   expect_clean_end "Yes in the question"
-  [ "$(pgrep -c -x dbus-daemon || true)" = "$buses" ] || fail "the reader left a D-Bus daemon running"
-  pgrep -x dbus-launch >/dev/null && fail "the reader left dbus-launch running"
+  reader_left dbus-daemon && fail "the reader left a D-Bus daemon running"
+  reader_left dbus-launch && fail "the reader left dbus-launch running"
   return 0
 }
