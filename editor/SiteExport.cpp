@@ -211,8 +211,10 @@ private:
             ++n;
             const int line = command.line;
             // Text links read as their text; picture links as where they lead.
-            const QString label =
-                command.command.startsWith(u"#LNKT") ? command.shown : targets.value(0);
+            const QString caption = issue_.ini(QStringLiteral("Pictures"), targets.value(0));
+            const QString label = command.command.startsWith(u"#LNKT") ? command.shown
+                                  : caption.isEmpty()                  ? targets.value(0)
+                                                                       : caption;
             const QString href = linkHref(asciiUpper(link.Kind), targets, {file, line});
             if (href.isEmpty())
                 continue;
@@ -224,8 +226,10 @@ private:
                          .arg(link.Bottom)
                          .arg(esc(href), esc(label));
         }
-        QString html = head(title_ + QStringLiteral(" – ") + QFileInfo(path).fileName(),
-                            QStringLiteral("../"));
+        // Named as a screen reader names it: by its first line of text.
+        const QString articleName =
+            article::articleTitle(engine.text().ArticleLines, QFileInfo(path).fileName());
+        QString html = head(title_ + QStringLiteral(" – ") + articleName, QStringLiteral("../"));
         html += QStringLiteral("<body>\n<nav><a href=\"../index.html\">%1</a></nav>\n")
                     .arg(esc(title_));
         html += QStringLiteral("<img class=\"page\" src=\"%1.png\" width=\"%2\" height=\"%3\" "
@@ -233,7 +237,7 @@ private:
                     .arg(base)
                     .arg(page.width())
                     .arg(page.height())
-                    .arg(esc(QFileInfo(path).fileName()), areas);
+                    .arg(esc(articleName), areas);
         html += QStringLiteral("<div class=\"text\">%1</div>\n</body>\n</html>\n")
                     .arg(esc(plainText(engine.text().ArticleLines)));
         const QString page_html =

@@ -322,8 +322,8 @@ TEST(SiteExport, NothingLeavesTheIssueAndNamesAreMadeSafe) {
               "#LNKT Out,SOUBOR," + QDir(issue.path()).relativeFilePath(outside.file("secret.txt")),
               "#LNKT Abs,SOUBOR," + outside.file("secret.txt"), "#LNKT Show,PICFS,obr.jpg",
               "#LNKT Sound,ZVUK,klik", "#LNKT Linked out,VIDEO,ven.avi", "#LNKT One,SOUBOR,a/x.txt",
-              "#LNKT Other,SOUBOR,b/x.txt", "#LNKT Doc,CLANEK,dup.doc",
-              "#LNKT Txt,CLANEK,dup.txt"}));
+              "#LNKT Other,SOUBOR,b/x.txt", "#LNKT Doc,CLANEK,dup.doc", "#LNKT Txt,CLANEK,dup.txt",
+              "#LNKP obr.jpg,PICFS,obr.jpg"}));
     // A link inside the issue to a file outside it.
     QDir().mkpath(issue.file("Videos"));
     QFile::link(outside.file("secret.txt"), issue.file("Videos/ven.avi"));
@@ -344,13 +344,17 @@ TEST(SiteExport, NothingLeavesTheIssueAndNamesAreMadeSafe) {
     EXPECT_TRUE(files.contains("pictures/obr.jpg.png"));
     // Names that come out the same are numbered, not written over.
     EXPECT_EQ(read(out.file("files/Files/x.txt")) + read(out.file("files/Files/x-2.txt")), "ab");
-    EXPECT_TRUE(read(out.file("articles/dup.html")).contains("dup.doc"));
-    EXPECT_TRUE(read(out.file("articles/dup-2.html")).contains("dup.txt"));
+    EXPECT_TRUE(read(out.file("articles/dup.html")).contains("<div class=\"text\">doc"));
+    EXPECT_TRUE(read(out.file("articles/dup-2.html")).contains("<div class=\"text\">txt"));
 
     const QString page = read(out.file("articles/x_20y_26z.html"));
     EXPECT_TRUE(page.contains("Text &lt;script&gt;alert(1)&lt;/script&gt;"));
     EXPECT_FALSE(page.contains("<script"));
-    EXPECT_TRUE(page.contains("<title>&lt;Diskmag &amp; co&gt; – x y&amp;z.txt</title>"));
+    // Named by the article's first line, as a screen reader names it; a
+    // picture link by its caption.
+    EXPECT_TRUE(page.contains(
+        "<title>&lt;Diskmag &amp; co&gt; – Text &lt;script&gt;alert(1)&lt;/script&gt;</title>"));
+    EXPECT_TRUE(page.contains("alt=\"Caption &lt;b&gt;not bold&lt;/b&gt;\""));
     EXPECT_TRUE(read(out.file("index.html")).contains("href=\"articles/x_20y_26z.html\""));
     EXPECT_TRUE(read(out.file("shows/show-1.html"))
                     .contains("<figcaption>Caption &lt;b&gt;not bold&lt;/b&gt;</figcaption>"));
