@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -135,6 +136,17 @@ TEST(KeyboardHold, LetGoWhileTheReaderCannotTakeInput) {
     // A window of its own holds nothing.
     desktop.setWindowed(true);
     EXPECT_TRUE(settlesTo(other, true)) << "the reader in a window held the keyboard";
+
+    // Back in a window after full screen, it stands where it stood, within
+    // the work area, not over the whole screen.
+    const QRect area = main.screen()->availableGeometry();
+    const QRect windowed = main.geometry();
+    EXPECT_TRUE(area.contains(windowed)) << "the window runs past the work area";
+    EXPECT_LT(windowed.width(), area.width());
+    desktop.setWindowed(false);
+    EXPECT_EQ(main.geometry().size(), main.screen()->geometry().size());
+    desktop.setWindowed(true);
+    EXPECT_EQ(main.geometry(), windowed) << "the second window mode took another place";
     desktop.giveBack();
 }
 

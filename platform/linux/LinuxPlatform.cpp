@@ -21,6 +21,7 @@
 #include <QUrl>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
+#include <algorithm>
 
 #include <chrono>
 #include <condition_variable>
@@ -445,13 +446,19 @@ void LinuxDesktop::showMain() {
         window_->setWindowFlags((window_->windowFlags() | Qt::Window) &
                                 ~(Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint));
         window_->setWindowState(window_->windowState() & ~Qt::WindowFullScreen);
-        // The first time, three quarters of the screen in its middle.
-        if (QScreen* screen = window_->screen(); screen && !placedInWindow_) {
-            placedInWindow_ = true;
-            const QRect all = screen->geometry();
-            const QSize size = all.size() * 3 / 4;
-            window_->setGeometry(
-                QRect(all.center() - QPoint(size.width(), size.height()) / 2, size));
+        // Where it stood before, else three quarters of the work area in its
+        // middle; never past the work area (the panels stay clear).
+        if (QScreen* screen = window_->screen()) {
+            const QRect area = screen->availableGeometry();
+            QRect placed = windowedGeometry_;
+            if (!placed.isValid()) {
+                const QSize size = area.size() * 3 / 4;
+                placed = QRect(area.center() - QPoint(size.width(), size.height()) / 2, size);
+            }
+            placed.setSize(placed.size().boundedTo(area.size() * 9 / 10));
+            placed.moveLeft(std::clamp(placed.left(), area.left(), area.right() - placed.width()));
+            placed.moveTop(std::clamp(placed.top(), area.top(), area.bottom() - placed.height()));
+            window_->setGeometry(placed);
         }
         window_->show();
         // The window is made anew with its new frame: it asks for the
@@ -476,6 +483,8 @@ void LinuxDesktop::showMain() {
 void LinuxDesktop::setWindowed(bool windowed) {
     if (windowed_ == windowed)
         return;
+    if (!windowed && window_ && window_->isVisible() && !window_->isFullScreen())
+        windowedGeometry_ = window_->geometry();
     windowed_ = windowed;
     if (!taken_ || !window_)
         return;

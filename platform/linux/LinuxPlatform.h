@@ -114,7 +114,8 @@ private:
     std::unique_ptr<QObject> shortcuts_;
     bool taken_ = false;
     bool windowed_ = false;
-    bool placedInWindow_ = false;
+    // Where the window stood when it last left window mode.
+    QRect windowedGeometry_;
 };
 
 // Changing the real resolution would rearrange the reader's other windows and
