@@ -119,15 +119,19 @@ bool SceneView::event(QEvent* e) {
         break;
     case QEvent::WindowActivate:
     case QEvent::Enter:
-        if (const QPoint at = mapFromGlobal(QCursor::pos()); rect().contains(at))
-            pointerAt(at);
-        else
-            pointerGone();
+        judgePointer();
         break;
     default:
         break;
     }
     return QWidget::event(e);
+}
+
+void SceneView::judgePointer() {
+    if (const QPoint at = mapFromGlobal(QCursor::pos()); isVisible() && rect().contains(at))
+        pointerAt(at);
+    else
+        pointerGone();
 }
 
 void SceneView::pointerGone() {

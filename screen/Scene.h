@@ -104,6 +104,9 @@ public:
     // Tells the view that a paint callback will draw this picture there, so
     // that its copy is made beside the rest of the next paint.
     void expectPicture(QPoint sceneTopLeft, const QImage& image);
+    // The lights, hint and cursor for where the pointer is now, as if it
+    // had moved there: after the screen changed under a pointer at rest.
+    void judgePointer();
 
 protected:
     bool event(QEvent* e) override;

@@ -109,10 +109,13 @@ TEST(PictureShow, ArrowCursorsShowOnlyWhereAStepIsPossible) {
     v.issue.write("Sys/PrevPic.ani", "x");
     v.show({"a.jpg", "b.jpg"});
     auto cursor = [&](const char* strip) { return v.pic->scene().find(strip)->cursor; };
+    // Where no step is possible, the window's own pointer, the issue's.
+    const int own = v.pic->scene().backgroundCursor;
+    EXPECT_EQ(own, screen::cursors::crIssueNormal);
     EXPECT_EQ(cursor("Img_Next"), screen::cursors::crViewerNext);
-    EXPECT_EQ(cursor("Img_Prev"), screen::cursors::crDefault);
+    EXPECT_EQ(cursor("Img_Prev"), own);
     v.pic->NextPic();
-    EXPECT_EQ(cursor("Img_Next"), screen::cursors::crDefault);
+    EXPECT_EQ(cursor("Img_Next"), own);
     EXPECT_EQ(cursor("Img_Prev"), screen::cursors::crViewerPrev);
 }
 

@@ -235,11 +235,16 @@ void TFrmPic::UpdateArrows() {
         return config::fileExists(
             issue_.dataFile(QStringLiteral("Sys"), QString::fromLatin1(name)));
     };
-    next_->cursor = pictureExists(PicPos + 1) && ani("NextPic.ani") ? screen::cursors::crViewerNext
-                                                                    : screen::cursors::crDefault;
+    // Where no step is possible, the window's own pointer (the issue's).
+    const int none = scene_.backgroundCursor;
+    next_->cursor =
+        pictureExists(PicPos + 1) && ani("NextPic.ani") ? screen::cursors::crViewerNext : none;
     prev_->cursor = PicPos > 1 && pictureExists(PicPos - 1) && ani("PrevPic.ani")
                         ? screen::cursors::crViewerPrev
-                        : screen::cursors::crDefault;
+                        : none;
+    // The pointer has not moved, and its cursor is chosen again.
+    if (view_)
+        view_->judgePointer();
 }
 
 void TFrmPic::Img_PicMouseUp(Qt::MouseButton button) {
