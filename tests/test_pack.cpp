@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -143,6 +144,32 @@ TEST(DataPack, BackslashesSeparateFoldersInEntryNames) {
     in.unpacker.extractForReader(climbing, p.dir.file("cil/a/b"));
     EXPECT_FALSE(QFileInfo::exists(p.dir.file("cil/ven.txt")));
     EXPECT_FALSE(QFileInfo::exists(p.dir.file("ven.txt")));
+}
+
+// A disk too small for Sys: one message that says so, and nothing of the
+// pack stays, no file cut short among it.
+TEST(DataPack, AFullDiskStopsTheStartWithOneMessage) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a small disk of its own needs root to mount";
+    QByteArray noise(200 * 1024, '\0');
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 2654435761u) >> 13);
+    Packed p;
+    const QString pack = p.make(
+        "Engine.pak",
+        {{"Sys/Engine.ini", "[Main]\r\n"}, {"Sys/zvuky.dat", noise}, {"Texts/uvod.txt", "uvod"}},
+        {"-r", "-p" + kPassword});
+    const QString disk = p.dir.file("maly");
+    QDir().mkpath(disk);
+    ASSERT_EQ(QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", disk}), 0);
+    const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {disk}); });
+    Install in;
+    EXPECT_FALSE(in.startUp(pack, disk + "/work/Engine.tmp"));
+    ASSERT_EQ(in.fake.dialogs.shown.size(), 1u);
+    EXPECT_TRUE(in.fake.dialogs.shown[0].text.startsWith(
+        QString::fromUtf8("Diskmag nelze spustit: na disku není dost místa")))
+        << in.fake.dialogs.shown[0].text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(disk + "/work/Engine.tmp"));
 }
 
 TEST(DataPack, AFilePutInByHandEndsTheStartAndTheFolderGoes) {

@@ -184,6 +184,10 @@ int UnrarArchive::extract(const QString& targetFolder) {
     }
     // An old archive keeps a link's target in the data: known only now.
     const QString made = targetFolder + u'/' + header_.name;
+    // A file cut short by a full disk is not left to be read as the whole.
+    if ((result == ERAR_EWRITE || result == ERAR_ECREATE) && header_.link == 0 &&
+        !header_.directory)
+        QFile::remove(made);
     const QFileInfo link(made);
     // The library skips a link it finds unsafe and still answers success:
     // nothing was written, and the entry failed.
@@ -224,7 +228,12 @@ int UnrarArchive::writeHeld(const QString& targetFolder) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return ERAR_ECREATE;
-    return f.write(held.data) == held.data.size() && f.flush() ? ERAR_SUCCESS : ERAR_EWRITE;
+    if (f.write(held.data) == held.data.size() && f.flush())
+        return ERAR_SUCCESS;
+    // A full disk leaves no cut file behind to be read as the whole.
+    f.close();
+    f.remove();
+    return ERAR_EWRITE;
 }
 
 int UnrarArchive::skip() {
