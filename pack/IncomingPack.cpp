@@ -126,6 +126,7 @@ int IncomingPack::pick(int cursor) const {
 
 void IncomingPack::run() {
     int cursor = 0; // the entry whose header the archive reads next
+    int lastEnd = -1; // where a helper last ended on the way
     bool open = false;
     rar_.onProgress = [this](quint64 packed) {
         inEntry_ = packed;
@@ -170,6 +171,20 @@ void IncomingPack::run() {
             if ((code = rar_.skip()) != 0)
                 break;
         }
+        const bool helperEnded = code == Rar::kHelperFailed || code == Rar::kHelperSilent;
+        if (helperEnded) {
+            // The helper died or stopped answering on the way: the entry in
+            // hand is lost, and a new helper goes on from the next one.
+            // Ended twice at one place: the entry waited for goes too, so
+            // that a helper that always ends there is not started for ever.
+            const int lost = cursor == lastEnd ? target : cursor;
+            lastEnd = cursor;
+            if (lost < int(entries_.size()) && entries_[std::size_t(lost)].state == Coming)
+                finish(lost, code);
+            rar_.close();
+            open = false;
+            continue;
+        }
         if (code != 0) {
             // Nothing from here on can be read; what comes before it still
             // can, from the start again.
@@ -186,7 +201,7 @@ void IncomingPack::run() {
         const int done = rar_.extract(target_);
         ++cursor;
         // A helper that died on the entry has closed the archive.
-        if (done == Rar::kHelperFailed)
+        if (done == Rar::kHelperFailed || done == Rar::kHelperSilent)
             open = false;
         finish(target, done);
     }

@@ -231,6 +231,8 @@ QString Unpacker::ArchiveProcessError(int code) const {
         return QStringLiteral("Chyba při čtení");
     case Rar::kWriteError:
         return QStringLiteral("Chyba při zápisu");
+    case Rar::kHelperSilent:
+        return QStringLiteral("rozbalování přestalo odpovídat");
     default:
         return QStringLiteral("nespecifikovaná chyba");
     }

@@ -37,6 +37,8 @@ public:
     // while it unpacked an entry.
     static constexpr int kNoHelper = 90;
     static constexpr int kHelperFailed = 91;
+    // The helper stopped answering (stopped, or stuck) and was ended.
+    static constexpr int kHelperSilent = 92;
 
     virtual ~RarArchive() = default;
     virtual int open(const QString& path) = 0;

@@ -432,8 +432,11 @@ TEST(DataPack, AnEntryThatCrashesTheLibraryCostsTheEntryNotTheReader) {
 // what the first screen needs, the rest comes on the pack's own helper, and
 // the issue's file lookup waits for a file still coming.
 struct Shipped {
-    explicit Shipped(const QStringList& startNeeds) {
-        in.unpacker.setPackReader(std::make_unique<platform::HelperArchive>());
+    explicit Shipped(const QStringList& startNeeds, int silenceMs = 0) {
+        auto reader = std::make_unique<platform::HelperArchive>();
+        if (silenceMs > 0)
+            reader->setSilenceLimit(silenceMs);
+        in.unpacker.setPackReader(std::move(reader));
         in.unpacker.startNeeds = [startNeeds] { return startNeeds; };
         issue.setIncoming(&in.unpacker);
     }
@@ -481,6 +484,36 @@ TEST(DataPack, TheRestComesWhileTheReaderReadsAndAFileOpenedEarlyWaitsForIt) {
         for (const auto& [name, bytes] : files)
             EXPECT_EQ(content(work + "/" + name), bytes) << name.toStdString();
         EXPECT_TRUE(s.in.fake.dialogs.shown.empty());
+    }
+}
+
+// A helper that dies in the middle of a pack costs the entry in hand, not
+// the rest; one that stops answering is ended, said so, and a new one goes
+// on from the entry after.
+TEST(DataPack, AHelperThatDiesOrStopsCostsOneEntryNotThePack) {
+    std::map<QString, QByteArray> files{{"Sys/Engine.ini", "[Main]\r\n"}};
+    for (int i = 0; i < 800; ++i)
+        files[QStringLiteral("Texts/t%1.txt").arg(i)] = QByteArray(2000, char('a' + i % 26));
+    Packed p;
+    const QString pack = p.make("Engine.pak", files, {"-r", "-p" + kPassword});
+    for (const char* signal : {"-KILL", "-STOP"}) {
+        SCOPED_TRACE(signal);
+        Shipped s({}, 1500);
+        const QString work = s.issue.TempDir();
+        ASSERT_TRUE(s.in.startUp(pack, work));
+        // The rest is still coming: its helper is hit on the way.
+        ASSERT_EQ(QProcess::execute("pkill",
+                                    {signal, "-P", QString::number(::getpid()), "vellora-unrar"}),
+                  0);
+        s.in.unpacker.finishUnpacking();
+        int missing = 0;
+        for (const auto& [name, bytes] : files)
+            missing += content(work + "/" + name) != bytes;
+        EXPECT_LE(missing, 2);
+        if (QByteArrayView(signal) == "-STOP")
+            EXPECT_FALSE(s.told(QString::fromUtf8("rozbalování přestalo odpovídat")).isEmpty());
+        else
+            EXPECT_LE(s.in.fake.dialogs.shown.size(), 1u);
     }
 }
 

@@ -149,14 +149,14 @@ int HelperArchive::listAll(std::vector<RarEntry>& entries) {
     listAsked_ = false;
     if (!asked) {
         stop(true);
-        return kHelperFailed;
+        return helperFailed();
     }
     for (;;) {
         const std::optional<QByteArray> answer = receive();
         const QList<QByteArray> w = answer ? words(*answer, 6) : QList<QByteArray>();
         if (w.size() != 6 || w[0] != "entry") {
             stop(true);
-            return kHelperFailed;
+            return helperFailed();
         }
         if (const int code = w[1].toInt(); code != 0)
             return code;
@@ -169,7 +169,7 @@ int HelperArchive::opened() {
     const QList<QByteArray> w = answer ? words(*answer, 5) : QList<QByteArray>();
     if (w.size() != 5 || w[0] != "open") {
         stop(true);
-        return kHelperFailed;
+        return helperFailed();
     }
     const int code = w[1].toInt();
     if (code != 0) {
@@ -188,12 +188,12 @@ int HelperArchive::rewind() {
     // The next header the helper sent unasked is of no use now.
     if (headerComing_ && !receive()) {
         stop(true);
-        return kHelperFailed;
+        return helperFailed();
     }
     headerComing_ = false;
     if (!send(listOnly_ ? "reopen list" : "reopen extract")) {
         stop(true);
-        return kHelperFailed;
+        return helperFailed();
     }
     return opened();
 }
@@ -208,7 +208,7 @@ int HelperArchive::readHeader(RarEntry& entry) {
     const QList<QByteArray> w = answer ? words(*answer, 6) : QList<QByteArray>();
     if (w.size() != 6 || w[0] != "entry") {
         stop(true);
-        return kHelperFailed;
+        return helperFailed();
     }
     const int code = w[1].toInt();
     if (code != 0)
@@ -238,6 +238,7 @@ int HelperArchive::extract(const QString& targetFolder) {
                     furthest = done;
                     stuck.restart();
                 } else if (stuck.elapsed() > silenceMs_) {
+                    silent_ = true;
                     break;
                 }
                 if (onProgress)
@@ -254,7 +255,7 @@ int HelperArchive::extract(const QString& targetFolder) {
     stop(true);
     if (const QString partial = partialFile(targetFolder, entryName_); !partial.isEmpty())
         QFile::remove(partial);
-    return kHelperFailed;
+    return helperFailed();
 }
 
 int HelperArchive::skip() {
@@ -264,7 +265,7 @@ int HelperArchive::skip() {
     const QList<QByteArray> w = answer ? words(*answer, 2) : QList<QByteArray>();
     if (w.size() != 2 || w[0] != "done") {
         stop(true);
-        return kHelperFailed;
+        return helperFailed();
     }
     headerComing_ = true;
     return w[1].toInt();
@@ -288,6 +289,7 @@ bool HelperArchive::send(const QByteArray& line) {
 std::optional<QByteArray> HelperArchive::receive() {
     QElapsedTimer silent;
     silent.start();
+    silent_ = false;
     for (;;) {
         if (const qsizetype end = pending_.indexOf('\n'); end >= 0) {
             QByteArray line = pending_.left(end);
@@ -295,6 +297,7 @@ std::optional<QByteArray> HelperArchive::receive() {
             return line;
         }
         const qint64 left = silenceMs_ - silent.elapsed();
+        silent_ = left <= 0;
         if (left <= 0 || socket_ < 0)
             return std::nullopt;
         pollfd p{socket_, POLLIN, 0};

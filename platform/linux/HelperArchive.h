@@ -71,6 +71,10 @@ private:
     bool listAsked_ = false; // "list" sent at the start
     bool holdAsked_ = false; // "hold" sent, its answer not read yet
     int silenceMs_ = 30000;
+    // The last answer did not come in time: the helper stopped answering,
+    // rather than ended.
+    bool silent_ = false;
+    int helperFailed() const { return silent_ ? kHelperSilent : kHelperFailed; }
     pid_t pid_ = -1;
     std::atomic<pid_t> running_{-1}; // pid_, for abort from another thread
     std::atomic<bool> aborted_{false};
