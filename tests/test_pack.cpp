@@ -593,7 +593,14 @@ done
 }
 
 TEST(ArchiveInstall, AHelperThatDiesOrStallsCostsTheEntryInHand) {
-    for (const char* misbehaviour : {"die", "hang", "chatter"}) {
+    const struct {
+        const char* misbehaviour;
+        const char* reason;
+    } cases[] = {{"die", "nespecifikovaná chyba"},
+                 {"hang", "rozbalování přestalo odpovídat"},
+                 {"chatter", "rozbalování přestalo odpovídat"}};
+    for (const auto& [misbehaviour, reasonText] : cases) {
+        const QString reason = QString::fromUtf8(reasonText);
         TempIssue dir;
         platform::FakePlatform fake;
         platform::HelperArchive rar(standInHelper(dir, misbehaviour));
@@ -610,15 +617,15 @@ TEST(ArchiveInstall, AHelperThatDiesOrStallsCostsTheEntryInHand) {
         EXPECT_EQ(content(target + "/file1.txt"), QByteArray("whole\n")) << misbehaviour;
         EXPECT_FALSE(QFileInfo::exists(target + "/file2.txt")) << misbehaviour;
         ASSERT_GE(progress.lines.size(), 2) << misbehaviour;
-        EXPECT_EQ(progress.lines[1],
-                  QString::fromUtf8("Dekomprimuji file2.txt......nespecifikovaná chyba"))
+        EXPECT_EQ(progress.lines[1], QStringLiteral("Dekomprimuji file2.txt......") + reason)
             << misbehaviour;
         EXPECT_TRUE(progress.closed) << misbehaviour;
         // Never "Dekomprimace dokončena !" after an entry that failed.
         ASSERT_EQ(fake.dialogs.shown.size(), 1u) << misbehaviour;
         EXPECT_EQ(fake.dialogs.shown[0].text,
                   QString::fromUtf8("Dekomprimace nebyla dokončena !\r\n\r\nSoubor file2.txt z "
-                                    "archívu archive.rar nelze rozbalit: nespecifikovaná chyba."))
+                                    "archívu archive.rar nelze rozbalit: ") +
+                      reason + u'.')
             << misbehaviour;
     }
 }
