@@ -113,6 +113,32 @@ void BM_Query(benchmark::State& state, const char* words) {
 BENCHMARK_CAPTURE(BM_Query, common, "zlutoucky kun")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Query, rare, "clanek 123017")->Unit(benchmark::kMillisecond);
 
+// One article of a single line near the article limit (16 MB): a query and
+// the hit it shows, bounded however long the line.
+void BM_QueryOneLongLine(benchmark::State& state, const char* words) {
+    static const article::ArticleIndex index = [] {
+        article::ArticleIndex built;
+        QString line;
+        line.reserve(16'000'000);
+        const QString words[] = {QStringLiteral("kůň "), QStringLiteral("žluťoučký "),
+                                 QStringLiteral("úpěl "), QStringLiteral("kunovice ")};
+        for (int i = 0; line.size() < 15'900'000; ++i)
+            line += words[i % 4];
+        built.add(QStringLiteral("dlouhy.txt"), QStringLiteral("Dlouhý"), {line});
+        return built;
+    }();
+    std::size_t shown = 0;
+    for (auto _ : state) {
+        const auto hits = index.find(QString::fromUtf8(words));
+        shown = hits.empty() ? 0 : std::size_t(hits.front().text.size());
+    }
+    state.counters["hit_chars"] = double(shown);
+}
+// A whole word at once, and a part of words that stands whole nowhere (every
+// place it stands is weighed).
+BENCHMARK_CAPTURE(BM_QueryOneLongLine, whole, "kun")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_QueryOneLongLine, part, "unov")->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
 BENCHMARK_MAIN();
