@@ -12,8 +12,10 @@
 #include "screen/PictureLoader.h"
 #include "platform/GuiWait.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFontDatabase>
@@ -288,6 +290,11 @@ void TForm1::EndOfStartup(QWidget* viewer) {
     screen::ZmenKurzory(cursors_, issue_, this, &scene_);
     if (viewer)
         screen::ZmenKurzory(cursors_, issue_, viewer);
+    // The start is as ever, at the first rubric; where the reader stopped
+    // last time is offered over it.
+    memory_ = std::make_unique<reading::ReadingMemory>(
+        reading::stateFolder(), reading::issueIdentity(issue_.issueDir(), issue_.developMode()));
+    const std::optional<reading::Place> last = memory_->current();
     if (nav_.PocetRubrik > 0) {
         nav_.Rubrika_Klik(nav_.RubrikaObr[0]);
         nav_.VysvititRubriku(nav_.VybranaRubrika, false);
@@ -295,6 +302,9 @@ void TForm1::EndOfStartup(QWidget* viewer) {
     QCoreApplication::processEvents();
     panel_->visible = true;
     view_->update(view_->toWidget(panel_->rect));
+    if (last && (last->line > 1 ||
+                 last->article.compare(engine_.history().CurrentArticle, Qt::CaseInsensitive) != 0))
+        offerToContinue(*last);
     // An editor's issue shows each save at once.
     if (issue_.developMode())
         live_ = std::make_unique<LiveIssue>(*this);
@@ -344,6 +354,68 @@ void TForm1::showUncovered() {
     }
 }
 
+int TForm1::topLine() const {
+    const int top = -engine_.scroll().TxtImageTop;
+    for (const auto& row : engine_.pageList().textRows())
+        if (row.line > 0 && row.rect.bottom() >= top)
+            return row.line;
+    return 1;
+}
+
+void TForm1::rememberPlace() {
+    const QString article = engine_.history().CurrentArticle;
+    if (!memory_ || article.isEmpty())
+        return;
+    memory_->record({article, topLine(), QDateTime::currentDateTimeUtc()});
+    memory_->save();
+}
+
+void TForm1::offerToContinue(const reading::Place& place) {
+    offered_ = place;
+    if (!offer_) {
+        offer_ = new QPushButton(this);
+        offer_->setObjectName(QStringLiteral("Pokracovat"));
+        connect(offer_, &QPushButton::clicked, this, [this] { continueReading(); });
+    }
+    const QString text =
+        QStringLiteral("Pokračovat ve čtení: ") + article::articleTitle(issue_, place.article);
+    offer_->setText(text);
+    offer_->setAccessibleName(text);
+    const QRect area = view_->toWidget(panel_->rect);
+    const QSize size = offer_->sizeHint().expandedTo(QSize(area.width() / 2, 0));
+    offer_->setGeometry(
+        QRect(view_->mapTo(this, area.center() - QPoint(size.width() / 2, 0)), size));
+    offer_->show();
+    offer_->raise();
+    if (QAccessible::isActive())
+        offer_->setFocus();
+    // Return takes it, any other key or click puts it away.
+    qApp->installEventFilter(this);
+}
+
+void TForm1::dismissOffer() {
+    if (!offered_)
+        return;
+    offered_.reset();
+    qApp->removeEventFilter(this);
+    if (offer_)
+        offer_->hide();
+}
+
+void TForm1::continueReading() {
+    const std::optional<reading::Place> place = offered_;
+    dismissOffer();
+    if (!place)
+        return;
+    engine_.Otevri_Clanek(place->article, true, true);
+    for (const auto& row : engine_.pageList().textRows())
+        if (row.line >= place->line) {
+            engine_.scrollBy(-row.rect.top() - engine_.scroll().TxtImageTop);
+            break;
+        }
+    view_->update(view_->toWidget(panel_->rect));
+}
+
 void TForm1::drawnOnScreen() {
     // A compositor shows a window once it has its first frame; a bare
     // desktop may take a moment to map it at all.
@@ -371,6 +443,7 @@ void TForm1::FormClose() {
     if (closed_)
         return;
     closed_ = true;
+    rememberPlace();
     services_.archives->StopUnpacking();
     services_.sound->ShutdownAudio();
     if (!issue_.developMode() && config::folderExists(issue_.TempDir()))
@@ -490,6 +563,21 @@ void TForm1::closeEvent(QCloseEvent* e) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    // The offer to continue: Return takes it; any other key or click on the
+    // magazine puts it away and acts as ever. A modifier alone does neither.
+    const auto* target = qobject_cast<QWidget*>(watched);
+    if (offered_ && target && target->window() == this && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            QTimer::singleShot(0, this, [this] { continueReading(); });
+            return true;
+        }
+        if (key < Qt::Key_Shift || key > Qt::Key_ScrollLock)
+            dismissOffer();
+    }
+    if (offered_ && target && target->window() == this && target != offer_ &&
+        event->type() == QEvent::MouseButtonPress)
+        dismissOffer();
     // The magazine comes up drawn beneath the intro before the intro goes:
     // no frame of bare desktop between the two.
     if (watched == cover_ && event->type() == QEvent::Close) {

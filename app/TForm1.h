@@ -11,10 +11,12 @@
 #include "config/IssueConfig.h"
 #include "navigation/Navigation.h"
 #include "platform/Platform.h"
+#include "reading/ReadingPlace.h"
 #include "screen/CursorTable.h"
 #include "screen/Scene.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 #include <atomic>
 #include <memory>
@@ -104,6 +106,13 @@ protected:
 private:
     // Waits, briefly, until the window is on screen and drawn there.
     void drawnOnScreen();
+    // Where the reader stopped: the article's line at the top of the text
+    // area, kept for the next start and offered then.
+    int topLine() const;
+    void rememberPlace();
+    void offerToContinue(const reading::Place& place);
+    void continueReading();
+    void dismissOffer();
     void warnOnFriday13();
     void loadBackground();
     class PageView;
@@ -132,6 +141,9 @@ private:
     navigation::Navigation nav_;
     bool closed_ = false;
     QPointer<QWidget> cover_;
+    std::unique_ptr<reading::ReadingMemory> memory_;
+    std::optional<reading::Place> offered_;
+    QPushButton* offer_ = nullptr;
 };
 
 } // namespace vellora::app
