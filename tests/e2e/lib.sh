@@ -27,7 +27,9 @@ fail() {
 start_x() {
   local fd
   exec {fd}>"$work/display"
-  Xvfb -displayfd "$fd" -screen 0 "${SCREEN:-1024x768}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  # -noreset: the server would start anew when its last client left (the
+  # accessibility bus launcher), refusing whoever connected meanwhile.
+  Xvfb -displayfd "$fd" -noreset -screen 0 "${SCREEN:-1024x768}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xpid=$!
   exec {fd}>&-
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
