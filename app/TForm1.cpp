@@ -7,10 +7,13 @@
 #include "config/TextArea.h"
 #include "config/WorkFolder.h"
 #include "platform/AppTitle.h"
+#include "platform/GuiWait.h"
+#include "reading/BookmarksWindow.h"
+#include "screen/Announce.h"
 #include "screen/Cursors.h"
 #include "screen/IssueFonts.h"
+#include "screen/Modal.h"
 #include "screen/PictureLoader.h"
-#include "platform/GuiWait.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -405,15 +408,50 @@ void TForm1::dismissOffer() {
 void TForm1::continueReading() {
     const std::optional<reading::Place> place = offered_;
     dismissOffer();
-    if (!place)
-        return;
-    engine_.Otevri_Clanek(place->article, true, true);
+    if (place)
+        openPlace(*place);
+}
+
+void TForm1::openPlace(const reading::Place& place) {
+    engine_.Otevri_Clanek(place.article, true, true);
     for (const auto& row : engine_.pageList().textRows())
-        if (row.line >= place->line) {
+        if (row.line >= place.line) {
             engine_.scrollBy(-row.rect.top() - engine_.scroll().TxtImageTop);
             break;
         }
     view_->update(view_->toWidget(panel_->rect));
+}
+
+void TForm1::markPlace() {
+    const QString article = engine_.history().CurrentArticle;
+    if (!memory_ || article.isEmpty())
+        return;
+    const int line = topLine();
+    QString shown;
+    for (const auto& row : engine_.pageList().textRows())
+        if (row.line == line) {
+            shown = row.text.simplified();
+            break;
+        }
+    constexpr int kShownChars = 60;
+    const QString title = article::articleTitle(issue_, article);
+    if (shown.size() > kShownChars)
+        shown = shown.left(kShownChars) + u'…';
+    // At the article's top its title alone says where.
+    const QString name =
+        shown.isEmpty() || shown == title ? title : title + QStringLiteral(" – ") + shown;
+    memory_->addBookmark({article, line, QDateTime::currentDateTimeUtc()}, name);
+    memory_->save();
+    screen::announce(this, QStringLiteral("Záložka: ") + name);
+}
+
+void TForm1::showBookmarks() {
+    if (!memory_)
+        return;
+    reading::BookmarksWindow window(*memory_, this);
+    screen::execAboveReader(window);
+    if (const auto place = window.chosen())
+        openPlace(*place);
 }
 
 void TForm1::drawnOnScreen() {
@@ -479,6 +517,16 @@ void TForm1::FormKeyDown(int key) {
 }
 
 void TForm1::keyPressEvent(QKeyEvent* e) {
+    // Ctrl+D marks the place, Ctrl+B lists the marks; neither is typed
+    // into the boss word.
+    if ((e->modifiers() & Qt::ControlModifier) &&
+        (e->key() == Qt::Key_D || e->key() == Qt::Key_B)) {
+        if (e->key() == Qt::Key_D)
+            markPlace();
+        else
+            showBookmarks();
+        return;
+    }
     FormKeyDown(e->key());
     const int page = std::max(engine_.page().Panel1.height() - 40, 20);
     if ((e->key() == Qt::Key_F && (e->modifiers() & Qt::ControlModifier)) || e->text() == u"/") {

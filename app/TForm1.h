@@ -112,6 +112,9 @@ private:
     void rememberPlace();
     void offerToContinue(const reading::Place& place);
     void continueReading();
+    void openPlace(const reading::Place& place);
+    void markPlace();
+    void showBookmarks();
     void dismissOffer();
     void warnOnFriday13();
     void loadBackground();

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <algorithm>
 #include <cstdio>
 
 namespace vellora::reading {
@@ -73,7 +74,7 @@ ReadingMemory::ReadingMemory(QString folder, const QString& identity) : folder_(
     if (identity.isEmpty())
         return;
     file_ = folder_ + u'/' + identity + QStringLiteral(".json");
-    readInto(current_, places_, true);
+    readInto(true);
 }
 
 std::optional<Place> ReadingMemory::placeIn(const QString& article) const {
@@ -86,8 +87,7 @@ void ReadingMemory::record(const Place& place) {
     places_[place.article.toLower()] = place;
 }
 
-void ReadingMemory::readInto(std::optional<Place>& current, std::map<QString, Place>& places,
-                             bool setAsideIfDamaged) {
+void ReadingMemory::readInto(bool setAsideIfDamaged) {
     QFile f(file_);
     if (!f.exists() || !f.open(QIODevice::ReadOnly))
         return;
@@ -110,26 +110,69 @@ void ReadingMemory::readInto(std::optional<Place>& current, std::map<QString, Pl
         return;
     }
     if (const auto p = fromJson(root.value(QStringLiteral("current"))))
-        keepNewer(current, *p);
+        keepNewer(current_, *p);
     for (const QJsonValue& v : root.value(QStringLiteral("places")).toArray())
         if (const auto p = fromJson(v)) {
             std::optional<Place> kept;
-            if (const auto it = places.find(p->article.toLower()); it != places.end())
+            if (const auto it = places_.find(p->article.toLower()); it != places_.end())
                 kept = it->second;
             keepNewer(kept, *p);
-            places[p->article.toLower()] = *kept;
+            places_[p->article.toLower()] = *kept;
         }
+    for (const QJsonValue& v : root.value(QStringLiteral("bookmarks")).toArray())
+        if (const auto p = fromJson(v)) {
+            const Bookmark b{*p, v.toObject().value(QStringLiteral("name")).toString(),
+                             v.toObject().value(QStringLiteral("removed")).toBool()};
+            Bookmark& kept = bookmarks_[keyOf(*p)];
+            if (!kept.place.when.isValid() || p->when > kept.place.when)
+                kept = b;
+        }
+}
+
+QString ReadingMemory::keyOf(const Place& place) {
+    return place.article.toLower() + u':' + QString::number(place.line);
+}
+
+std::vector<Bookmark> ReadingMemory::bookmarks() const {
+    std::vector<Bookmark> shown;
+    for (const auto& [key, b] : bookmarks_)
+        if (!b.removed)
+            shown.push_back(b);
+    std::sort(shown.begin(), shown.end(),
+              [](const Bookmark& a, const Bookmark& b) { return a.place.when > b.place.when; });
+    return shown;
+}
+
+void ReadingMemory::addBookmark(const Place& place, const QString& name) {
+    bookmarks_[keyOf(place)] = {place, name, false};
+}
+
+void ReadingMemory::removeBookmark(const Place& place, const QDateTime& when) {
+    const auto it = bookmarks_.find(keyOf(place));
+    if (it == bookmarks_.end())
+        return;
+    it->second.removed = true;
+    it->second.place.when = when;
 }
 
 bool ReadingMemory::save() {
     if (file_.isEmpty() || !QDir().mkpath(folder_))
         return false;
     // What another machine wrote since is kept where it is newer.
-    readInto(current_, places_, false);
-    QJsonArray places;
+    readInto(false);
+    QJsonArray places, bookmarks;
     for (const auto& [key, p] : places_)
         places.append(toJson(p));
-    QJsonObject root{{QStringLiteral("version"), kVersion}, {QStringLiteral("places"), places}};
+    for (const auto& [key, b] : bookmarks_) {
+        QJsonObject o = toJson(b.place);
+        o.insert(QStringLiteral("name"), b.name);
+        if (b.removed)
+            o.insert(QStringLiteral("removed"), true);
+        bookmarks.append(o);
+    }
+    QJsonObject root{{QStringLiteral("version"), kVersion},
+                     {QStringLiteral("places"), places},
+                     {QStringLiteral("bookmarks"), bookmarks}};
     if (current_)
         root.insert(QStringLiteral("current"), toJson(*current_));
     QSaveFile f(file_);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace vellora::reading {
 
@@ -15,6 +16,13 @@ struct Place {
     QString article;
     int line = 1;
     QDateTime when;
+};
+
+// A place the reader marked, named by the article's title and its line.
+struct Bookmark {
+    Place place;
+    QString name;
+    bool removed = false; // kept as removed, so that a merge does not bring it back
 };
 
 // The identity an issue's memory is kept under: of a shipped issue its
@@ -38,6 +46,11 @@ public:
     std::optional<Place> placeIn(const QString& article) const;
     void record(const Place& place);
 
+    // Newest first; one a place.
+    std::vector<Bookmark> bookmarks() const;
+    void addBookmark(const Place& place, const QString& name);
+    void removeBookmark(const Place& place, const QDateTime& when);
+
     // Written atomically, merged with what another machine wrote since.
     // False where the folder cannot be written: the reader goes on without.
     bool save();
@@ -45,12 +58,13 @@ public:
     QString file() const { return file_; }
 
 private:
-    void readInto(std::optional<Place>& current, std::map<QString, Place>& places,
-                  bool setAsideIfDamaged);
+    void readInto(bool setAsideIfDamaged);
+    static QString keyOf(const Place& place);
 
     QString folder_, file_;
     std::optional<Place> current_;
     std::map<QString, Place> places_; // by article, in lower case
+    std::map<QString, Bookmark> bookmarks_; // by article and line
 };
 
 } // namespace vellora::reading

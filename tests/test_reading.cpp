@@ -54,6 +54,30 @@ TEST(ReadingMemory, KeepsThePlaceAndMergesByTheNewestEntry) {
     EXPECT_FALSE(reading::ReadingMemory(folder, "pack-2").current());
 }
 
+// Bookmarks, newest first; one removed here stays removed when another
+// machine's older copy still holds it, and one added there comes in.
+TEST(ReadingMemory, BookmarksMergeAndStayRemoved) {
+    TempIssue state;
+    const QString folder = state.file("vellora");
+    {
+        reading::ReadingMemory here(folder, "pack-1");
+        here.addBookmark({"a.txt", 10, at(1)}, "A – deset");
+        here.addBookmark({"b.txt", 20, at(2)}, "B – dvacet");
+        ASSERT_TRUE(here.save());
+    }
+    reading::ReadingMemory there(folder, "pack-1"); // holds both
+    reading::ReadingMemory here(folder, "pack-1");
+    here.removeBookmark({"a.txt", 10, at(1)}, at(3));
+    ASSERT_TRUE(here.save());
+    there.addBookmark({"c.txt", 30, at(4)}, "C – třicet");
+    ASSERT_TRUE(there.save());
+
+    QStringList names;
+    for (const auto& b : reading::ReadingMemory(folder, "pack-1").bookmarks())
+        names << b.name;
+    EXPECT_EQ(names, (QStringList{"C – třicet", "B – dvacet"}));
+}
+
 // A damaged, foreign or unreadable file is set aside, never read as ours
 // nor written over; a folder that cannot be written leaves the reader
 // without memory, not without its issue.

@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # The reader remembers where it stopped: an article scrolled down, ended
 # with Esc and "Ano", is offered at the next start, and Return opens it at
-# the same line, also from a copy of the issue in another folder and on
-# another screen size. Any other key puts the offer away; a damaged memory
-# is set aside and the reader starts as ever.
+# the same line, also from a copy of the issue in another folder. Any other
+# key puts the offer away; bookmarks are set, listed, opened and removed; a
+# damaged memory is set aside and the reader starts as ever.
 #   reading_place.sh READER ISSUE_DIR
 reader=$1
 issue=$2
@@ -54,6 +54,30 @@ sleep 1
 shot continued
 text_area continued
 same_text stopped continued || fail "Return did not open the article at its place"
+
+# Bookmarks: Ctrl+D marks the line at the top, Ctrl+B lists the marks,
+# newest first; Return opens one at its place, Delete removes one.
+xdotool key ctrl+d
+sleep 0.5
+click_at 100 122 # the first rubric, the top of its article
+sleep 1
+xdotool key ctrl+d
+sleep 0.5
+xdotool key ctrl+b
+wait_shown "Záložky" "Ctrl+B showed no bookmarks"
+sleep 0.5
+shot bookmarks
+xdotool key Down Return
+wait_gone "Záložky" "Return did not close the bookmarks"
+sleep 1
+shot bookmark
+text_area bookmark
+same_text stopped bookmark || fail "the older bookmark did not open the links page at its line"
+xdotool key ctrl+b
+wait_shown "Záložky" "Ctrl+B showed no bookmarks the second time"
+xdotool key Delete Delete Escape
+wait_gone "Záložky" "Esc did not close the bookmarks"
+grep -q '"removed":true' "$XDG_STATE_HOME"/vellora/pack-*.json || fail "Delete removed no bookmark"
 end_reader
 
 # A copy of the issue elsewhere is the same issue; any other key puts the
