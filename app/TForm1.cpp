@@ -357,12 +357,17 @@ void TForm1::showUncovered() {
     }
 }
 
-int TForm1::topLine() const {
+std::optional<article::PageList::TextRow> TForm1::topRow() const {
     const int top = -engine_.scroll().TxtImageTop;
-    for (const auto& row : engine_.pageList().textRows())
+    for (auto& row : engine_.pageList().textRows())
         if (row.line > 0 && row.rect.bottom() >= top)
-            return row.line;
-    return 1;
+            return std::move(row);
+    return std::nullopt;
+}
+
+int TForm1::topLine() const {
+    const auto row = topRow();
+    return row ? row->line : 1;
 }
 
 void TForm1::rememberPlace() {
@@ -426,13 +431,9 @@ void TForm1::markPlace() {
     const QString article = engine_.history().CurrentArticle;
     if (!memory_ || article.isEmpty())
         return;
-    const int line = topLine();
-    QString shown;
-    for (const auto& row : engine_.pageList().textRows())
-        if (row.line == line) {
-            shown = row.text.simplified();
-            break;
-        }
+    const auto row = topRow();
+    const int line = row ? row->line : 1;
+    QString shown = row ? row->text.simplified() : QString();
     constexpr int kShownChars = 60;
     const QString title = article::articleTitle(issue_, article);
     if (shown.size() > kShownChars)
@@ -614,18 +615,19 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     // The offer to continue: Return takes it; any other key or click on the
     // magazine puts it away and acts as ever. A modifier alone does neither.
     const auto* target = qobject_cast<QWidget*>(watched);
-    if (offered_ && target && target->window() == this && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            QTimer::singleShot(0, this, [this] { continueReading(); });
-            return true;
-        }
-        if (key < Qt::Key_Shift || key > Qt::Key_ScrollLock)
+    if (offered_ && target && target->window() == this) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                QTimer::singleShot(0, this, [this] { continueReading(); });
+                return true;
+            }
+            if (key < Qt::Key_Shift || key > Qt::Key_ScrollLock)
+                dismissOffer();
+        } else if (event->type() == QEvent::MouseButtonPress && target != offer_) {
             dismissOffer();
+        }
     }
-    if (offered_ && target && target->window() == this && target != offer_ &&
-        event->type() == QEvent::MouseButtonPress)
-        dismissOffer();
     // The magazine comes up drawn beneath the intro before the intro goes:
     // no frame of bare desktop between the two.
     if (watched == cover_ && event->type() == QEvent::Close) {

@@ -108,6 +108,7 @@ private:
     void drawnOnScreen();
     // Where the reader stopped: the article's line at the top of the text
     // area, kept for the next start and offered then.
+    std::optional<article::PageList::TextRow> topRow() const;
     int topLine() const;
     void rememberPlace();
     void offerToContinue(const reading::Place& place);

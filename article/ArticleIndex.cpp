@@ -5,7 +5,6 @@
 #include "config/Text.h"
 
 #include <algorithm>
-#include <functional>
 #include <string_view>
 
 namespace vellora::article {
@@ -82,12 +81,11 @@ qsizetype findIn(std::string_view text, std::string_view needle, qsizetype from)
     return at == std::string_view::npos ? -1 : qsizetype(at);
 }
 
-// Whether the query's word n stands at a place of the line: asked only where
-// its narrow form alone cannot tell.
-using Confirm = std::function<bool(std::size_t n, qsizetype at)>;
-
 // A line's score for the words (3 a word standing whole, 2 at the start of
 // a word, 1 inside one), and where each stands; 0 when one is missing.
+// confirm(n, at) tells whether word n stands at a place of the line where
+// its narrow form alone cannot tell.
+template <typename Confirm>
 int score(std::string_view line, const std::vector<std::string_view>& words, const Confirm& confirm,
           std::vector<std::pair<int, int>>* marks) {
     int total = 0;

@@ -124,6 +124,14 @@ int IncomingPack::pick(int cursor) const {
     return nearest(ranked);
 }
 
+namespace {
+
+bool helperEnded(int code) {
+    return code == Rar::kHelperFailed || code == Rar::kHelperSilent;
+}
+
+} // namespace
+
 void IncomingPack::run() {
     int cursor = 0; // the entry whose header the archive reads next
     int lastEnd = -1; // where a helper last ended on the way
@@ -171,8 +179,7 @@ void IncomingPack::run() {
             if ((code = rar_.skip()) != 0)
                 break;
         }
-        const bool helperEnded = code == Rar::kHelperFailed || code == Rar::kHelperSilent;
-        if (helperEnded) {
+        if (helperEnded(code)) {
             // The helper died or stopped answering on the way: the entry in
             // hand is lost, and a new helper goes on from the next one.
             // Ended twice at one place: the entry waited for goes too, so
@@ -201,7 +208,7 @@ void IncomingPack::run() {
         const int done = rar_.extract(target_);
         ++cursor;
         // A helper that died on the entry has closed the archive.
-        if (done == Rar::kHelperFailed || done == Rar::kHelperSilent)
+        if (helperEnded(done))
             open = false;
         finish(target, done);
     }

@@ -358,23 +358,14 @@ bool Unpacker::startPack(const QString& archive, const QString& target,
     bool going = incoming_->awaitAll({QStringLiteral("Sys/")}, part(0, 20));
     // Without the whole of Sys the issue cannot start; a file that could not
     // be written there means the disk is full: said once, and nothing stays.
+    bool diskFull = false;
     if (going && !ending_) {
         const auto [names, codes] = incoming_->failures();
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            const int code = codes[std::size_t(i)];
-            if (!names[i].startsWith(u"Sys/", Qt::CaseInsensitive) ||
-                (code != Rar::kWriteError && code != Rar::kCannotCreate))
-                continue;
-            incoming_->stop();
-            incoming_.reset();
-            config::DelDirTree(target);
-            dialogs_.messageBox(
-                QStringLiteral("Diskmag nelze spustit: na disku není dost místa pro jeho "
-                               "soubory (%1).\r\n\r\nUvolněte místo a spusťte diskmag znovu.")
-                    .arg(QDir::toNativeSeparators(target)),
-                QStringLiteral("Plný disk"), platform::MsgIcon::Error, platform::MsgButtons::Ok);
-            return false;
-        }
+        for (qsizetype i = 0; i < names.size() && !diskFull; ++i)
+            diskFull = names[i].startsWith(u"Sys/", Qt::CaseInsensitive) &&
+                       (codes[std::size_t(i)] == Rar::kWriteError ||
+                        codes[std::size_t(i)] == Rar::kCannotCreate);
+        going = !diskFull;
     }
     if (going && !ending_)
         going = incoming_->awaitAll(!packReader_ ? QStringList{QStringLiteral("/")}
@@ -382,11 +373,17 @@ bool Unpacker::startPack(const QString& archive, const QString& target,
                                                  : QStringList(),
                                     part(20, 100));
     if (!going || ending_) {
-        // Ended by a signal or a logout while it unpacked: nothing is said,
-        // and nothing of the issue stays behind.
+        // Ended by a signal or a logout while it unpacked, or by a full
+        // disk: nothing of the issue stays behind, and only the disk is said.
         incoming_->stop();
         incoming_.reset();
         config::DelDirTree(target);
+        if (diskFull && !ending_)
+            dialogs_.messageBox(
+                QStringLiteral("Diskmag nelze spustit: na disku není dost místa pro jeho "
+                               "soubory (%1).\r\n\r\nUvolněte místo a spusťte diskmag znovu.")
+                    .arg(QDir::toNativeSeparators(target)),
+                QStringLiteral("Plný disk"), platform::MsgIcon::Error, platform::MsgButtons::Ok);
         return false;
     }
     if (gauge)

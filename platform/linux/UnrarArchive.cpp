@@ -165,25 +165,24 @@ int UnrarArchive::extract(const QString& targetFolder) {
         RARProcessFileW(handle_, RAR_SKIP, nullptr, nullptr);
         return ERAR_ECREATE;
     }
-    // By folder only: the library then keeps "../" and absolute names, and
-    // links leading out, inside the folder.
-    std::vector<wchar_t> dest = wide(QDir::toNativeSeparators(targetFolder));
+    const QString made = targetFolder + u'/' + header_.name;
     int result;
     if (header_.backslashes && header_.link == 0) {
-        const QString path = targetFolder + u'/' + header_.name;
-        if (!QDir().mkpath(header_.directory ? path : QFileInfo(path).path())) {
+        if (!QDir().mkpath(header_.directory ? made : QFileInfo(made).path())) {
             RARProcessFileW(handle_, RAR_SKIP, nullptr, nullptr);
             return ERAR_ECREATE;
         }
         if (header_.directory)
             return RARProcessFileW(handle_, RAR_SKIP, nullptr, nullptr);
-        std::vector<wchar_t> file = wide(path);
+        std::vector<wchar_t> file = wide(made);
         result = RARProcessFileW(handle_, RAR_EXTRACT, nullptr, file.data());
     } else {
+        // By folder only: the library then keeps "../" and absolute names,
+        // and links leading out, inside the folder.
+        std::vector<wchar_t> dest = wide(QDir::toNativeSeparators(targetFolder));
         result = RARProcessFileW(handle_, RAR_EXTRACT, dest.data(), nullptr);
     }
     // An old archive keeps a link's target in the data: known only now.
-    const QString made = targetFolder + u'/' + header_.name;
     // A file cut short by a full disk is not left to be read as the whole.
     if ((result == ERAR_EWRITE || result == ERAR_ECREATE) && header_.link == 0 &&
         !header_.directory)
