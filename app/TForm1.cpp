@@ -305,8 +305,11 @@ void TForm1::EndOfStartup(QWidget* viewer) {
     QCoreApplication::processEvents();
     panel_->visible = true;
     view_->update(view_->toWidget(panel_->rect));
-    if (last && (last->line > 1 ||
-                 last->article.compare(engine_.history().CurrentArticle, Qt::CaseInsensitive) != 0))
+    // An article the issue no longer has is not offered.
+    if (last &&
+        (last->line > 1 ||
+         last->article.compare(engine_.history().CurrentArticle, Qt::CaseInsensitive) != 0) &&
+        config::fileExists(issue_.articleFile(config::namePart(last->article))))
         offerToContinue(*last);
     // An editor's issue shows each save at once.
     if (issue_.developMode())

@@ -99,4 +99,15 @@ start_reader "$reader" "$issue" shipped
 grep -q "could not be read" "$work/reader.log" || fail "the damaged memory was not said"
 ls "$XDG_STATE_HOME"/vellora/pack-*.json.damaged-* >/dev/null 2>&1 || fail "the damaged memory was not set aside"
 end_reader
+
+# A place in an article the issue no longer has, or one outside it, is not
+# offered.
+for f in "$XDG_STATE_HOME"/vellora/pack-*.json; do
+  printf '{"version":1,"current":{"article":"../../etc/passwd","line":2147483647,"when":"2026-12-14T12:00:00.000Z"}}' >"$f"
+done
+start_reader "$reader" "$issue" shipped
+sleep 1
+shot gone
+offered gone && fail "a place outside the issue was offered"
+end_reader
 echo "passed"
